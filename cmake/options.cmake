@@ -1,0 +1,27 @@
+# Strictness for every target of the project: warnings are errors, and the
+# sanitizers are switched on for the whole build when TOZ_SANITIZE is set.
+if(TOZ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(toz_set_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+endfunction()
+
+# A test binary of one subsystem, discovered by CTest.
+function(toz_add_test_binary target)
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
+  toz_set_options(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# A library target of one subsystem folder; its sources come from the
+# folder's component files (target_sources).
+function(toz_add_library target)
+  add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  toz_set_options(${target})
+endfunction()

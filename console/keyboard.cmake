@@ -1,0 +1,1 @@
+# keyboard: sources of toz_console and console_tests

@@ -1,0 +1,38 @@
+// The keyboard service: one key at a time, never waiting for one.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace toz {
+
+// Thrown by PollKey when redirected standard input has ended (or failed to
+// read). The shell turns it into EndProgram; nothing else catches it.
+class InputEnded {};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The next key string: "" when no key is waiting, one byte for a character
+  // key, 00h and the PC scan code for an extended key. On redirected input,
+  // one byte per call, and InputEnded at the end of the input.
+  virtual std::string PollKey() = 0;
+};
+
+// The lower-case form of a key string or text, byte by byte.
+std::string LowerCase(std::string_view text);
+
+// The keyboard of a terminal on `fd`, already in raw mode. `typedAhead` holds
+// bytes read before the keyboard existed (keys typed during start-up), which
+// come first. `beforeWait` is called before any poll that may block.
+std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
+                                               std::string typedAhead,
+                                               std::function<void()> beforeWait);
+
+// Redirected standard input on `fd`: one key per byte, every value unchanged.
+// `beforeWait` is called before every read.
+std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd, std::function<void()> beforeWait);
+
+}  // namespace toz

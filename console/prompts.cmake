@@ -1,0 +1,1 @@
+# prompts: sources of toz_console and console_tests

@@ -1,0 +1,1 @@
+# screen: sources of toz_console and console_tests

@@ -1,0 +1,35 @@
+// The screen service: everything the program shows goes through it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace toz {
+
+// The six screen operations, on the console or on redirected standard output.
+// Texts are byte strings, shown as code page 437 glyphs.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  // Sets the colours of all later output; code 5 for a foreground outside
+  // 0..31 or a background outside 0..15, the colours then unchanged.
+  virtual void SetColor(std::int16_t foreground, std::int16_t background) = 0;
+  // Writes `text` at the output position, without a line end.
+  virtual void Print(std::string_view text) = 0;
+  // Writes `text`, then a line end.
+  virtual void PrintLine(std::string_view text) = 0;
+  // Writes `value` in the numeric print format (sign or blank, digits, blank),
+  // then a line end.
+  virtual void PrintNumber(std::int16_t value) = 0;
+  // The column of the output position, 1..W; 1 in the row-full state.
+  virtual std::int16_t Column() const = 0;
+  // Shows the cursor at the output position; it stays visible from then on.
+  virtual void ShowCursor() = 0;
+
+  // Sends what is buffered to the terminal or to standard output. Called
+  // before every keyboard poll that may wait, every sleep and the end.
+  virtual void Flush() = 0;
+};
+
+}  // namespace toz

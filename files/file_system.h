@@ -1,0 +1,43 @@
+// The DOS view of the host file system, as the help topics use it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace toz {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // The 8.3 name of the first ordinary file that matches `path`, or "" when
+  // there is none. Raises the codes of ExpandPath (64, 68).
+  virtual std::string FindFirstFile(std::string_view path) = 0;
+  // A locator candidate built from a host directory text: its longest prefix
+  // that exists on the host turned into DOS short names; the rest unchanged.
+  virtual std::string ShortenPath(std::string_view candidate) = 0;
+};
+
+// Sequential text input through numbered channels; the pager uses channel 1.
+class TextInput {
+ public:
+  virtual ~TextInput() = default;
+  // Closes every open channel.
+  virtual void CloseAllFiles() = 0;
+  // Opens `path` for reading as channel 1.
+  virtual void OpenForInput(std::string_view path) = 0;
+  // True when no further line of channel 1 can be read.
+  virtual bool AtEndOfFile() = 0;
+  // The next line of channel 1, without its line end.
+  virtual std::string ReadLine() = 0;
+};
+
+struct HostFiles {
+  std::unique_ptr<FileSystem> fileSystem;
+  std::unique_ptr<TextInput> textInput;
+};
+
+// The file services on the host: one drive C: whose root is "/".
+HostFiles OpenHostFiles();
+
+}  // namespace toz
