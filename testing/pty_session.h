@@ -1,0 +1,98 @@
+// A program running in a pseudo-terminal, with libvterm as its terminal.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toz::testing {
+
+struct PtyOptions {
+  std::vector<std::string> argv;  // argv[0] is the program's path
+  int columns = 80;
+  int rows = 25;
+  std::vector<std::string> environment;  // "NAME=VALUE", set or overriding; "NAME" alone unsets
+  std::string workingDirectory;          // empty: the test's own
+  // Bytes fed to the terminal before the program starts: text, cursor moves,
+  // colours. With the default, the cursor stands at row 1, column 1.
+  std::string prefill;
+};
+
+// A cell of the emulated screen. Colours are PC palette indexes 0..15, or
+// -1 for the terminal's default colour; rgb is set for direct colour.
+struct Cell {
+  std::string text;  // the character as UTF-8; " " for an empty cell
+  int foreground = -1;
+  int background = -1;
+  std::optional<unsigned> foregroundRgb;  // 0xRRGGBB when sent as direct colour
+  bool blink = false;
+  bool bold = false;
+};
+
+struct CursorState {
+  int row = 1;  // 1-based
+  int column = 1;
+  bool visible = true;
+};
+
+class PtySession {
+ public:
+  explicit PtySession(PtyOptions options);
+  ~PtySession();  // kills the program if it still runs
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Writes `bytes` to the program's terminal, as typed keys.
+  void SendKeys(std::string_view bytes);
+  // Pumps the program's output into the terminal until `done` holds or the
+  // deadline passes; true when `done` held.
+  bool WaitUntil(const std::function<bool(const PtySession&)>& done,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  // Shorthands: the screen shows `utf8` somewhere; the program has ended.
+  bool WaitForText(std::string_view utf8,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  bool WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  // Pumps output for `quiet` after the last byte arrived, to let a burst end.
+  void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
+
+  // After the program has ended: its exit status, or -1 when a signal ended it.
+  int ExitStatus() const;
+  // The signal that ended the program, or 0.
+  int TermSignal() const;
+  // Sends `signal` to the program.
+  void Signal(int signal);
+  pid_t Pid() const;
+
+  int Rows() const;
+  int Columns() const;
+  // Row `row` (1-based) as UTF-8, trailing blanks removed.
+  std::string RowText(int row) const;
+  // All rows joined with "\n", for failure messages.
+  std::string ScreenText() const;
+  Cell CellAt(int row, int column) const;
+  CursorState Cursor() const;
+  // Every byte the program wrote to the terminal so far.
+  const std::string& Output() const;
+
+  // The terminal's modes as the program has left them (tcgetattr).
+  termios Modes() const;
+  // Probes of the emulated terminal's state, meant for after the program's
+  // end: they write test bytes into the terminal (not to the program).
+  // True when a line feed on the last row scrolls the whole screen.
+  bool ScrollRegionIsFullScreen();
+  // True when writing past the last column wraps to the next row.
+  bool AutowrapIsOn();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace toz::testing

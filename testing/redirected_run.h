@@ -1,0 +1,46 @@
+// Running a program with standard input and output redirected.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toz::testing {
+
+struct RedirectedOptions {
+  std::vector<std::string> argv;         // argv[0] is the program's path
+  std::string input;                     // the whole of standard input, from a pipe
+  std::vector<std::string> environment;  // "NAME=VALUE" set or overriding; "NAME" unsets
+  std::string workingDirectory;          // empty: the test's own
+};
+
+struct RedirectedResult {
+  std::string output;   // every byte written to standard output
+  int exitStatus = -1;  // -1 when a signal ended the program
+  int termSignal = 0;
+};
+
+// Runs the program to its end (killed after 20 s) and collects its output.
+RedirectedResult RunRedirected(const RedirectedOptions& options);
+
+// The path of the built program, build/tozhelp.
+std::string TozhelpPath();
+
+// A temporary directory, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes `bytes` to `relativePath` (creating parent directories); returns the full path.
+  std::string Write(std::string_view relativePath, std::string_view bytes) const;
+  // Creates the directory `relativePath` and its parents; returns the full path.
+  std::string MakeDir(std::string_view relativePath) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace toz::testing
