@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# Checks what a user gets from an install: the sample help files keep their
+# DOS bytes, the manual page renders without warnings, `cmake --install`
+# puts every file in its place, the installed program shows the installed
+# help files, and the Debian package holds the same files and runs from an
+# unpacked root.
+#
+# Usage: tests/install_check.sh [BUILD_DIR]   (default: build-install)
+# Set TOZ_SKIP_DEB=1 to leave out the package (cpack, dpkg-deb).
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-install}
+help=$root/examples/help
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# The files a topic shows; the other four topics have no sample file.
+docs=(toz64.doc tozscrn.doc error.doc disclaim.doc disclam2.doc)
+
+# Prints the bytes given as hex pairs ("41 42" gives AB).
+hex_bytes() {
+  local h out=""
+  for h in "$@"; do out+="\\x$h"; done
+  printf '%b' "$out"
+}
+
+# One row of the code page 437 chart: "  8x   " and the 16 bytes 80h..8Fh,
+# two blanks between them.
+chart_row() {
+  local hi=$1 lo row
+  row="  ${hi}x   "
+  for lo in 0 1 2 3 4 5 6 7 8 9 A B C D E F; do
+    if [[ $lo != 0 ]]; then row+="  "; fi
+    row+=$(hex_bytes "$hi$lo")
+  done
+  printf '%s' "$row"
+}
+
+check_help_file() {
+  local f=$1 name
+  name=$(basename "$f")
+  [[ -f $f ]] || { fail "$name is missing"; return; }
+  # The pager counts lines that end in CR; an LF alone would not end one.
+  if grep -a -q -v $'\r$' "$f"; then fail "$name: a line does not end in CR LF"; fi
+  if grep -a -q $'\r.' "$f"; then fail "$name: a CR that is not followed by LF"; fi
+  [[ $(tail -c 2 "$f" | od -An -tx1 | tr -d ' \n') == 0d0a ]] ||
+    fail "$name: the last line has no CR LF"
+  # No control byte but the line ends: 0Ch would clear the screen, 1Ah end
+  # the text, 07h ring the bell.
+  local controls
+  controls=$(tr -d '\r\n\040-\377' <"$f" | wc -c)
+  [[ $controls -eq 0 ]] || fail "$name: $controls control bytes"
+  local long
+  long=$(tr -d '\r' <"$f" | awk 'length > 79 { print NR }' | head -3 | tr '\n' ' ')
+  [[ -z $long ]] || fail "$name: lines longer than 79 bytes: $long"
+  if [[ $name != tozscrn.doc ]]; then
+    local high
+    high=$(tr -d '\r\n\040-\176' <"$f" | wc -c)
+    [[ $high -eq 0 ]] || fail "$name: $high bytes outside ASCII"
+  fi
+}
+
+check_help_files() {
+  local d
+  for d in "${docs[@]}"; do check_help_file "$help/$d"; done
+  # The general documentation runs over several pages of 23 lines.
+  local lines
+  lines=$(grep -a -c $'\r$' "$help/toz64.doc" || true)
+  [[ $lines -gt 92 ]] || fail "toz64.doc has only $lines lines"
+  # The chart holds every byte 20h..FFh as itself, one row per high digit.
+  local hi
+  for hi in 2 3 4 5 6 7 8 9 A B C D E F; do
+    grep -a -q -x -F "$(chart_row "$hi")"$'\r' "$help/tozscrn.doc" ||
+      fail "tozscrn.doc: chart row ${hi}x is not there byte for byte"
+  done
+  local extra
+  extra=$(find "$help" -maxdepth 1 -name '*.doc' \
+    ! \( -name toz64.doc -o -name tozscrn.doc -o -name error.doc \
+    -o -name disclaim.doc -o -name disclam2.doc \) | wc -l)
+  [[ $extra -eq 0 ]] || fail "examples/help holds $extra unexpected .doc files"
+  if [[ $failures -eq 0 ]]; then pass "sample help files"; fi
+}
+
+check_manual_page() {
+  local page=$1 warnings before=$failures
+  warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "groff warnings for $page: $warnings"
+  local text
+  text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.err")
+  if [[ -s $work/man.err ]]; then fail "man warnings for $page: $(cat "$work/man.err")"; fi
+  local section
+  for section in NAME SYNOPSIS DESCRIPTION TOPICS KEYS ENVIRONMENT FILES \
+    "EXIT STATUS" DIAGNOSTICS; do
+    grep -q -x "$section" <<<"$text" || fail "$page: no section $section"
+  done
+  local code
+  for code in 5 6 13 14 52 53 55 57 62 64 67 68 70 75 76; do
+    grep -q -E "^ +$code +[A-Z]" <<<"$text" || fail "$page: error $code is not listed"
+  done
+  if [[ $failures -eq $before ]]; then pass "manual page $page"; fi
+}
+
+# Runs the program at $1 with answers $2 from standard input, in an empty
+# directory and a clean environment whose TOZCONFIG is $3; the output goes
+# to $work/out, the exit status to $work/status.
+run_viewer() {
+  local program=$1 answers=$2 config=$3 status=0
+  mkdir -p "$work/cwd"
+  (cd "$work/cwd" && printf '%s' "$answers" |
+    env -i PATH=/usr/bin:/bin TERM=dumb TOZCONFIG="$config" timeout 20 "$program" \
+      >"$work/out" 2>"$work/err") || status=$?
+  echo "$status" >"$work/status"
+}
+
+# The installed program shows the installed help files, bytes unchanged.
+check_viewer() {
+  local program=$1 config=$2 label=$3 before=$failures
+  [[ -x $program ]] || { fail "$label: $program is not executable"; return; }
+
+  run_viewer "$program" "2c q" "$config"
+  [[ $(cat "$work/status") == 0 ]] || fail "$label: topic 2 ended with status $(cat "$work/status")"
+  grep -a -q -F $'TOZHELP - GENERAL DOCUMENTATION\r' "$work/out" ||
+    fail "$label: topic 2 did not show toz64.doc"
+  grep -a -q -F -e $'- end of file -\r' "$work/out" ||
+    fail "$label: topic 2 did not reach the end of toz64.doc"
+  grep -a -q -F 'More(y/n/c)?' "$work/out" || fail "$label: topic 2 showed no page prompt"
+  if grep -a -q -F 'not found' "$work/out"; then fail "$label: toz64.doc was not found"; fi
+
+  run_viewer "$program" "4c q" "$config"
+  grep -a -q -F "$(chart_row 8)"$'\r' "$work/out" ||
+    fail "$label: topic 4 did not pass the chart's bytes through unchanged"
+
+  run_viewer "$program" "3nq" "$config"
+  grep -a -q -F $'Helpfile "tozform.doc" not found.\r' "$work/out" ||
+    fail "$label: topic 3 did not report tozform.doc as missing"
+  [[ $(cat "$work/status") == 0 ]] || fail "$label: topic 3 ended with status $(cat "$work/status")"
+
+  if [[ $failures -eq $before ]]; then pass "$label runs on the installed help files"; fi
+}
+
+check_install() {
+  local prefix=$work/prefix before=$failures
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOZ_BUILD_TESTS=OFF >"$work/configure.log" ||
+    { cat "$work/configure.log" >&2; fail "configure"; return 1; }
+  cmake --build "$build" --target tozhelp >"$work/build.log" ||
+    { tail -30 "$work/build.log" >&2; fail "build of tozhelp"; return 1; }
+  cmake --install "$build" --prefix "$prefix" >/dev/null || { fail "cmake --install"; return 1; }
+
+  local f
+  for f in bin/tozhelp share/man/man1/tozhelp.1 share/doc/tozhelp/copyright; do
+    [[ -f $prefix/$f ]] || fail "install: $f is missing"
+  done
+  for f in "${docs[@]}"; do
+    cmp -s "$help/$f" "$prefix/share/tozhelp/help/$f" ||
+      fail "install: share/tozhelp/help/$f differs from examples/help/$f"
+  done
+  if [[ $failures -eq $before ]]; then pass "cmake --install"; fi
+  check_manual_page "$prefix/share/man/man1/tozhelp.1"
+  check_viewer "$prefix/bin/tozhelp" "$prefix/share/tozhelp/help" "installed tozhelp"
+}
+
+check_package() {
+  local before=$failures deb
+  (cd "$build" && rm -f tozhelp_*.deb && cpack -G DEB >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; return; }
+  deb=$(ls "$build"/tozhelp_*.deb)
+  local listing
+  listing=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+  local f
+  for f in ./usr/bin/tozhelp ./usr/share/man/man1/tozhelp.1 ./usr/share/doc/tozhelp/copyright \
+    "${docs[@]/#/./usr/share/tozhelp/help/}"; do
+    grep -q -x -F "$f" <<<"$listing" || fail "package: $f is missing"
+  done
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  grep -q libc6 <<<"$depends" || fail "package: Depends names no libc6 ($depends)"
+  # libtinfo6 must be named once the program links it.
+  if readelf -d "$build/tozhelp" | grep -q 'NEEDED.*libtinfo'; then
+    grep -q libtinfo6 <<<"$depends" || fail "package: Depends names no libtinfo6 ($depends)"
+  fi
+  [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "package: no Maintainer"
+  if [[ $failures -eq $before ]]; then pass "package $(basename "$deb"): Depends: $depends"; fi
+
+  # The unpacked package runs on its own help files.
+  dpkg-deb -x "$deb" "$work/root"
+  check_viewer "$work/root/usr/bin/tozhelp" "$work/root/usr/share/tozhelp/help" "packaged tozhelp"
+}
+
+check_help_files
+check_manual_page "$root/docs/tozhelp.1"
+if check_install && [[ ${TOZ_SKIP_DEB:-0} != 1 ]]; then
+  check_package
+fi
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all install checks passed"
