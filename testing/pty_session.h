@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,15 +32,23 @@ struct Cell {
   std::string text;  // the character as UTF-8; " " for an empty cell
   int foreground = -1;
   int background = -1;
-  std::optional<unsigned> foregroundRgb;  // 0xRRGGBB when sent as direct colour
+  std::optional<unsigned> foregroundRgb{};  // 0xRRGGBB when sent as direct colour
   bool blink = false;
   bool bold = false;
+  std::optional<unsigned> backgroundRgb{};  // 0xRRGGBB when sent as direct colour
+  bool reverse = false;
+  bool underline = false;
+  bool operator==(const Cell&) const = default;
 };
+// Shows a cell in GoogleTest messages.
+void PrintTo(const Cell& cell, std::ostream* out);
 
 struct CursorState {
   int row = 1;  // 1-based
   int column = 1;
   bool visible = true;
+  int cursorShape = 1;      // 1 block, 2 underline, 3 bar (DECSCUSR, as libvterm names them)
+  bool cursorBlink = true;  // a terminal starts with a blinking block
 };
 
 class PtySession {
@@ -80,6 +89,10 @@ class PtySession {
   CursorState Cursor() const;
   // Every byte the program wrote to the terminal so far.
   const std::string& Output() const;
+  // The rows that scrolled off the top of the screen, oldest first, as RowText.
+  const std::vector<std::string>& Scrollback() const;
+  // How many times the program rang the terminal's bell.
+  int BellCount() const;
 
   // The terminal's modes as the program has left them (tcgetattr).
   termios Modes() const;
