@@ -1,0 +1,118 @@
+#include "console/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace toz {
+namespace {
+
+// Records "{fg}" for colour changes, "|" for each ShowCursor, the text, and
+// "\n" for line ends.
+class RecordingScreen : public Screen {
+ public:
+  void SetColor(std::int16_t foreground, std::int16_t background) override {
+    transcript_ += "{" + std::to_string(foreground) + "," + std::to_string(background) + "}";
+  }
+  void Print(std::string_view text) override { transcript_ += text; }
+  void PrintLine(std::string_view text) override {
+    transcript_ += text;
+    transcript_ += '\n';
+  }
+  void PrintNumber(std::int16_t value) override { PrintLine(std::to_string(value)); }
+  std::int16_t Column() const override { return 1; }
+  void ShowCursor() override { transcript_ += '|'; }
+  void Flush() override {}
+
+  std::string transcript_;
+};
+
+// The given key strings, then InputEnded.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+  std::string PollKey() override {
+    if (next_ == keys_.size()) {
+      throw InputEnded();
+    }
+    return keys_[next_++];
+  }
+  std::size_t keysLeft() const { return keys_.size() - next_; }
+
+ private:
+  std::vector<std::string> keys_;
+  std::size_t next_ = 0;
+};
+
+const std::string kUp("\0H", 2);
+const std::string kF1("\0;", 2);
+
+TEST(AskChoiceTest, DropsKeysOutsideTheSetAndEchoesTheLoweredAnswer) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    const char* answer;
+    int passes;  // ShowCursor calls: one per poll
+  };
+  const Case cases[] = {
+      {"plain answer", {"3"}, "3", 1},
+      {"capital Q gives q", {"Q"}, "q", 1},
+      {"capital A gives a", {"A"}, "a", 1},
+      {"empty polls go on", {"", "", "q"}, "q", 3},
+      {"letters, digits, line ends, Escape dropped",
+       {"b", "0", "\r", "\n", "\x1b", "Z", "2"},
+       "2",
+       7},
+      {"extended keys dropped", {kUp, kF1, std::string("\0\0", 2), "9"}, "9", 4},
+      {"a NUL byte dropped", {std::string(1, '\0'), "1"}, "1", 2},
+      {"Ctrl-C dropped", {"\x03", "a"}, "a", 2},
+      {"a byte above 7Fh is lowered but not allowed", {"\x8e", "q"}, "q", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingScreen screen;
+    ScriptedKeyboard keyboard(c.keys);
+    std::string answer = "stale";
+    AskChoice(screen, keyboard, "Enter(1-A, Q to quit)?", "123456789aq", answer);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(screen.transcript_,
+              "{15,0}Enter(1-A, Q to quit)? " + std::string(c.passes, '|') + c.answer + "\n");
+    EXPECT_EQ(keyboard.keysLeft(), 0u);
+  }
+}
+
+TEST(AskChoiceTest, LeavesLaterKeysForLaterPrompts) {
+  RecordingScreen screen;
+  ScriptedKeyboard keyboard({"x", "Y", "c", "n"});
+  std::string answer;
+  AskChoice(screen, keyboard, "More(y/n/c)?", "ync", answer);
+  EXPECT_EQ(answer, "y");
+  AskChoice(screen, keyboard, "More(y/n/c)?", "ync", answer);
+  EXPECT_EQ(answer, "c");
+  EXPECT_EQ(keyboard.keysLeft(), 1u);
+  EXPECT_EQ(screen.transcript_, "{15,0}More(y/n/c)? ||y\n{15,0}More(y/n/c)? |c\n");
+}
+
+TEST(AskChoiceTest, WaitsThroughTheEndOfInput) {
+  RecordingScreen screen;
+  ScriptedKeyboard keyboard({"x"});
+  std::string answer = "stale";
+  EXPECT_THROW(AskChoice(screen, keyboard, "More(y/n/c)?", "ync", answer), InputEnded);
+  EXPECT_EQ(answer, "stale");
+  EXPECT_EQ(screen.transcript_, "{15,0}More(y/n/c)? ||");
+}
+
+TEST(WaitForAnyKeyTest, TakesAnyKeyAndEndsTheLine) {
+  for (const std::string& key : {std::string("x"), kUp, std::string("\x03"), std::string("\r")}) {
+    SCOPED_TRACE(testing::PrintToString(key));
+    RecordingScreen screen;
+    ScriptedKeyboard keyboard({"", "", key, "later"});
+    WaitForAnyKey(screen, keyboard);
+    EXPECT_EQ(screen.transcript_, "{15,0}|Press any key to continue:\n");
+    EXPECT_EQ(keyboard.keysLeft(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace toz

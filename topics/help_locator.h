@@ -1,0 +1,39 @@
+// The search for a help file: the current directory, TOZCONFIG, then PATH.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_system.h"
+#include "topics/environment.h"
+
+namespace toz {
+
+// Looks for `helpFileName` in the current directory, the TOZCONFIG directory
+// and each PATH directory, in that order. On success `found` is true and
+// `path` the candidate that FindFirstFile found; otherwise `found` is false
+// and `path` the last candidate tried. Failures of FindFirstFile (64, 68)
+// are not caught: they end the search.
+void FindHelpFile(FileSystem& fileSystem,
+                  const Environment& environment,
+                  std::string_view helpFileName,
+                  std::string& path,
+                  bool& found);
+
+// The entries of a PATH value, as written, empty ones included. They are
+// separated by ";" and, on this host, also by ":" unless the colon follows a
+// lone drive letter at the start of an entry.
+std::vector<std::string> SplitPathList(std::string_view pathValue);
+
+// A PATH entry as a directory text: one pair of double quotes enclosing the
+// whole entry removed, then the blanks around it.
+std::string CleanPathEntry(std::string_view entry);
+
+// `text` without blanks (32 only) at its end, then at its start.
+std::string TrimBlanks(std::string_view text);
+
+// `directory` followed by a separator, unless it already ends with one.
+std::string WithSeparator(std::string_view directory);
+
+}  // namespace toz

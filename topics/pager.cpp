@@ -1,0 +1,75 @@
+#include "topics/pager.h"
+
+#include <string>
+
+#include "console/prompts.h"
+#include "topics/help_locator.h"
+
+namespace toz {
+namespace {
+
+constexpr std::string_view kMorePrompt = "More(y/n/c)?";
+constexpr std::string_view kMoreAnswers = "ync";
+
+// Printed in the colour set last, the menu prompt's bright white.
+void ReportNotFound(HelpServices& services, const HelpState& state) {
+  Screen& screen = services.screen;
+  screen.Print("Helpfile ");
+  screen.Print("\"");
+  screen.Print(state.helpFileName);
+  screen.Print("\"");
+  screen.PrintLine(" not found.");
+  screen.PrintLine("Set environment path variable to point at TOZ files.");
+  // Any of the three answers goes back to the menu.
+  std::string answer;
+  AskChoice(screen, services.keyboard, kMorePrompt, kMoreAnswers, answer);
+}
+
+// Prints the open file's lines. Pages are counted in lines as ReadLine gives
+// them, not in screen rows: a long line counts once, and so does a file of
+// LF-only line ends, which comes back as one line.
+void PrintPages(HelpServices& services, const HelpState& state) {
+  Screen& screen = services.screen;
+  TextInput& textInput = services.textInput;
+  bool nonstop = false;
+  int lineCount = 0;
+  while (!textInput.AtEndOfFile()) {
+    // Again before every line, so text after a prompt is yellow again.
+    screen.SetColor(14, 0);
+    screen.PrintLine(textInput.ReadLine());
+    if (nonstop) {
+      continue;
+    }
+    if (++lineCount == state.pageLength) {
+      // Also after a full page that ends the file.
+      lineCount = 0;
+      std::string answer;
+      AskChoice(screen, services.keyboard, kMorePrompt, kMoreAnswers, answer);
+      if (answer == "n") {
+        return;
+      }
+      if (answer == "c") {
+        nonstop = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ViewHelpFile(HelpServices& services, const HelpState& state) {
+  // The file the previous view left open.
+  services.textInput.CloseAllFiles();
+  std::string path;
+  bool found = false;
+  FindHelpFile(services.fileSystem, services.environment, state.helpFileName, path, found);
+  if (!found) {
+    ReportNotFound(services, state);
+    return;
+  }
+  services.textInput.OpenForInput(path);
+  PrintPages(services, state);
+  WaitForAnyKey(services.screen, services.keyboard);
+}
+
+}  // namespace toz
