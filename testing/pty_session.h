@@ -24,6 +24,9 @@ struct PtyOptions {
   // Bytes fed to the terminal before the program starts: text, cursor moves,
   // colours. With the default, the cursor stands at row 1, column 1.
   std::string prefill;
+  // The environment starts as the test's own with TERM=xterm-256color,
+  // LANG=C.UTF-8 and LC_ALL=C.UTF-8 set and COLORTERM, LINES and COLUMNS
+  // unset; `environment` is applied after that.
 };
 
 // A cell of the emulated screen. Colours are PC palette indexes 0..15, or
@@ -51,6 +54,12 @@ struct CursorState {
   bool cursorBlink = true;  // a terminal starts with a blinking block
 };
 
+// The terminal answers the program (the cursor position report, for one)
+// only while the session pumps: in SendKeys, WaitUntil and its shorthands,
+// Settle and the probes. Start waiting soon after the constructor, as a
+// program that asks at start-up waits only a short while for the answer.
+// Waits pump in slices of 20 ms and stop early once the program has ended
+// and its terminal is closed, since nothing can change any more.
 class PtySession {
  public:
   explicit PtySession(PtyOptions options);
@@ -67,8 +76,11 @@ class PtySession {
   // Shorthands: the screen shows `utf8` somewhere; the program has ended.
   bool WaitForText(std::string_view utf8,
                    std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  // WaitForExit also takes the program's last output: it waits until the
+  // terminal is closed too, and is true once the program has been reaped.
   bool WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
-  // Pumps output for `quiet` after the last byte arrived, to let a burst end.
+  // Pumps output for `quiet` after the last byte arrived, to let a burst end
+  // (at most 10 s in all).
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
 
   // After the program has ended: its exit status, or -1 when a signal ended it.
@@ -94,10 +106,16 @@ class PtySession {
   // How many times the program rang the terminal's bell.
   int BellCount() const;
 
-  // The terminal's modes as the program has left them (tcgetattr).
+  // The terminal's modes as the program has left them (tcgetattr on the
+  // master side, which on Linux reports the program's side, also after the
+  // program has ended). A fresh session has the kernel's cooked defaults.
   termios Modes() const;
   // Probes of the emulated terminal's state, meant for after the program's
-  // end: they write test bytes into the terminal (not to the program).
+  // end: they write test bytes into the terminal (not to the program), so
+  // read the screen before probing. The scroll-region probe rewrites rows 1
+  // and 2 and sends a line feed on the last row (which may scroll); the
+  // autowrap probe clears row 2 and writes into row 1's last column and row 2.
+  // Both move the cursor.
   // True when a line feed on the last row scrolls the whole screen.
   bool ScrollRegionIsFullScreen();
   // True when writing past the last column wraps to the next row.
