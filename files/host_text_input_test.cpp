@@ -1,0 +1,143 @@
+#include "files/host_text_input.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "files/host_file_system.h"
+#include "files/host_test_tree.h"
+#include "files/line_reader.h"
+#include "shell/error_code.h"
+
+namespace toz {
+namespace {
+
+class HostTextInputTest : public ::testing::Test {
+ protected:
+  // The DOS path of a file of the tree.
+  std::string DosPath(std::string_view relativePath) {
+    return fileSystem_.ShortenPath(tree_.path()) + "\\" + std::string(relativePath);
+  }
+  template <typename Operation>
+  static ErrorCode CodeOf(Operation operation) {
+    try {
+      operation();
+    } catch (const Failure& failure) {
+      return failure.code();
+    }
+    return ErrorCode::kNone;
+  }
+  ErrorCode OpenCode(std::string_view path) {
+    return CodeOf([&] { input_.OpenForInput(path); });
+  }
+  std::vector<std::string> ReadAll() {
+    std::vector<std::string> lines;
+    while (!input_.AtEndOfFile()) {
+      lines.push_back(input_.ReadLine());
+    }
+    return lines;
+  }
+
+  HostTestTree tree_;
+  HostFileSystem fileSystem_;
+  HostTextInput input_;
+};
+
+TEST_F(HostTextInputTest, ReadsAFileLineByLine) {
+  tree_.Write("Toz64.Doc",
+              "A\r\nB\r\n\x1a"
+              "C");
+  input_.OpenForInput(DosPath("toz64.doc"));
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(CodeOf([&] { input_.ReadLine(); }), ErrorCode::kInputPastEndOfFile);
+}
+
+TEST_F(HostTextInputTest, ReadsLinesAcrossManyBlocks) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    expected.push_back("line " + std::to_string(i) +
+                       std::string(static_cast<std::size_t>(i % 17), '.'));
+    bytes += expected.back() + "\r\n";
+  }
+  tree_.Write("big.doc", bytes);
+  input_.OpenForInput(DosPath("big.doc"));
+  EXPECT_EQ(ReadAll(), expected);
+}
+
+TEST_F(HostTextInputTest, OpenFailures) {
+  tree_.Write("toz64.doc", "x");
+  tree_.MakeDirectory("subdir");
+  struct Case {
+    std::string path;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {"", ErrorCode::kBadFileNameOrNumber},
+      {DosPath("missing.doc"), ErrorCode::kFileNotFound},
+      {DosPath("nosuch\\toz64.doc"), ErrorCode::kPathNotFound},
+      {DosPath("toz64.doc\\toz64.doc"), ErrorCode::kPathNotFound},
+      {DosPath("subdir"), ErrorCode::kPathFileAccessError},
+      {DosPath("subdir\\"), ErrorCode::kPathFileAccessError},
+      {DosPath("toz*.doc"), ErrorCode::kBadFileName},
+      {DosPath("toz64.do?"), ErrorCode::kBadFileName},
+      {DosPath("a+b.doc"), ErrorCode::kBadFileName},
+      {"Q:\\toz64.doc", ErrorCode::kDeviceUnavailable},
+      {"\\\\server\\share\\toz64.doc", ErrorCode::kPathNotFound},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(OpenCode(row.path), row.code);
+  }
+  EXPECT_EQ(CodeOf([&] { input_.AtEndOfFile(); }), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { input_.ReadLine(); }), ErrorCode::kBadFileNameOrNumber);
+}
+
+// Opening never blocks: a FIFO with no writer, or a device, is refused at once.
+TEST_F(HostTextInputTest, FifoAndDeviceAreRefusedWithoutHanging) {
+  tree_.MakeFifo("tozform.doc");
+  EXPECT_EQ(OpenCode(DosPath("tozform.doc")), ErrorCode::kPathFileAccessError);
+  EXPECT_EQ(OpenCode("C:\\DEV\\NULL"), ErrorCode::kPathFileAccessError);
+  EXPECT_EQ(OpenCode(DosPath("missing")), ErrorCode::kFileNotFound);
+}
+
+TEST_F(HostTextInputTest, SecondOpenNeedsCloseAllFiles) {
+  tree_.Write("toz64.doc", "A\r\nB\r\n");
+  input_.OpenForInput(DosPath("toz64.doc"));
+  EXPECT_EQ(input_.ReadLine(), "A");
+  EXPECT_EQ(OpenCode(DosPath("toz64.doc")), ErrorCode::kFileAlreadyOpen);
+  input_.CloseAllFiles();
+  EXPECT_EQ(CodeOf([&] { input_.AtEndOfFile(); }), ErrorCode::kBadFileNameOrNumber);
+  input_.OpenForInput(DosPath("toz64.doc"));
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"A", "B"}));
+  input_.CloseAllFiles();
+  input_.CloseAllFiles();  // nothing open: nothing to do
+}
+
+TEST_F(HostTextInputTest, ReadOnlyAndLinkedFilesRead) {
+  const std::string file = tree_.Write("toz64.doc", "read only\r\n");
+  chmod(file.c_str(), 0444);
+  tree_.MakeSymlink("tozform.doc", file);
+  for (std::string_view name : {"toz64.doc", "tozform.doc"}) {
+    SCOPED_TRACE(std::string(name));
+    input_.OpenForInput(DosPath(name));
+    EXPECT_EQ(ReadAll(), std::vector<std::string>{"read only"});
+    input_.CloseAllFiles();
+  }
+}
+
+TEST_F(HostTextInputTest, DanglingLinkIsAMissingFile) {
+  tree_.MakeSymlink("tozform.doc", "nowhere");
+  EXPECT_EQ(OpenCode(DosPath("tozform.doc")), ErrorCode::kFileNotFound);
+}
+
+TEST_F(HostTextInputTest, OverlongLineFails) {
+  tree_.Write("long.doc", std::string(LineReader::kMaxLineLength + 1, 'x'));
+  input_.OpenForInput(DosPath("long.doc"));
+  EXPECT_EQ(CodeOf([&] { input_.ReadLine(); }), ErrorCode::kIllegalFunctionCall);
+}
+
+}  // namespace
+}  // namespace toz

@@ -1,0 +1,49 @@
+// The DOS reading of a text file line by line, over any source of bytes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace toz {
+
+// Where the line reader takes its bytes from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `size` bytes into `buffer`; 0 at the end. Raises on an error.
+  virtual std::size_t Read(unsigned char* buffer, std::size_t size) = 0;
+};
+
+class LineReader {
+ public:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kMaxLineLength = 32766;
+
+  explicit LineReader(ByteSource& source, std::size_t blockSize = kBlockSize);
+
+  // True when no further line can be read: only the end, or a Ctrl-Z, follows.
+  bool AtEnd() { return !HasByte(); }
+  // The next line without its line end (CR or CR LF). Raises 62 when nothing
+  // is left and 5 for a line longer than kMaxLineLength bytes.
+  std::string ReadLine();
+
+ private:
+  enum class State { kInLine, kAfterLF };
+
+  // True when a byte is ready at readPosition_; reads the next block when the
+  // buffer is used up. The end and a Ctrl-Z clear moreData_ for good.
+  bool HasByte();
+  // The length of the run of ordinary bytes that starts at readPosition_.
+  std::size_t OrdinaryRunLength() const;
+  static void Append(std::string& line, const unsigned char* bytes, std::size_t count);
+
+  ByteSource& source_;
+  std::size_t blockSize_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t bufferLength_ = 0;
+  std::size_t readPosition_ = 0;
+  bool moreData_ = true;
+};
+
+}  // namespace toz

@@ -1,0 +1,157 @@
+#include "files/short_names.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+
+#include "files/expand_path.h"
+
+namespace toz {
+namespace {
+
+constexpr std::size_t kNameLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+
+// Characters that a short name may hold besides letters and digits: what the
+// path expansion lets through, less the blank, the wildcards and the full stop.
+bool IsShortNameCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte <= 32) {
+    return false;
+  }
+  return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+}
+
+struct AliasBasis {
+  std::string name;
+  std::string extension;
+};
+
+// The alias basis of FAT long names: upper case, blanks and leading full stops
+// removed, the extension taken after the last full stop, the other full stops
+// removed, every character that a short name cannot hold turned into '_'.
+AliasBasis BasisOf(std::string_view hostName) {
+  std::string text = DosUpperCase(hostName);
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  const std::size_t firstKept = text.find_first_not_of('.');
+  text.erase(0, firstKept == std::string::npos ? text.size() : firstKept);
+  AliasBasis basis;
+  const std::size_t lastStop = text.rfind('.');
+  if (lastStop != std::string::npos) {
+    basis.extension = text.substr(lastStop + 1, kExtensionLength);
+    text.resize(lastStop);
+  }
+  text.erase(std::remove(text.begin(), text.end(), '.'), text.end());
+  basis.name = text;
+  for (std::string* part : {&basis.name, &basis.extension}) {
+    for (char& c : *part) {
+      if (!IsShortNameCharacter(c)) {
+        c = '_';
+      }
+    }
+  }
+  if (basis.name.empty()) {
+    basis.name = "_";
+  }
+  return basis;
+}
+
+// The basis with the numeric tail ~n, the name cut to leave room for it.
+std::string WithTail(const AliasBasis& basis, int number) {
+  const std::string tail = "~" + std::to_string(number);
+  std::string alias = basis.name.substr(0, kNameLength - tail.size()) + tail;
+  if (!basis.extension.empty()) {
+    alias += '.' + basis.extension;
+  }
+  return alias;
+}
+
+// A name of the pattern or of a file in the 11-byte form of the DOS file
+// control block: the name and the extension blank-padded, '*' filling the
+// rest of its field with '?'.
+std::string ToFieldForm(std::string_view name) {
+  std::string form(kNameLength + kExtensionLength, ' ');
+  const std::size_t stop = name.find('.');
+  const std::string_view parts[] = {name.substr(0, stop),
+                                    stop == std::string_view::npos ? "" : name.substr(stop + 1)};
+  const std::size_t starts[] = {0, kNameLength};
+  const std::size_t lengths[] = {kNameLength, kExtensionLength};
+  for (int field = 0; field < 2; ++field) {
+    for (std::size_t i = 0; i < lengths[field] && i < parts[field].size(); ++i) {
+      if (parts[field][i] == '*') {
+        std::fill_n(form.begin() + static_cast<std::ptrdiff_t>(starts[field] + i),
+                    lengths[field] - i, '?');
+        break;
+      }
+      form[starts[field] + i] = parts[field][i];
+    }
+  }
+  return form;
+}
+
+}  // namespace
+
+bool IsNaturalShortName(std::string_view hostName) {
+  const std::size_t stop = hostName.find('.');
+  const std::string_view name = hostName.substr(0, stop);
+  if (name.empty() || name.size() > kNameLength) {
+    return false;
+  }
+  if (stop != std::string_view::npos) {
+    const std::string_view extension = hostName.substr(stop + 1);
+    if (extension.empty() || extension.size() > kExtensionLength ||
+        !std::all_of(extension.begin(), extension.end(), IsShortNameCharacter)) {
+      return false;
+    }
+  }
+  return std::all_of(name.begin(), name.end(), IsShortNameCharacter);
+}
+
+std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedHostNames) {
+  std::vector<std::string> shortNames(sortedHostNames.size());
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < sortedHostNames.size(); ++i) {
+    if (IsNaturalShortName(sortedHostNames[i])) {
+      std::string upper = DosUpperCase(sortedHostNames[i]);
+      if (taken.insert(upper).second) {
+        shortNames[i] = std::move(upper);
+      }
+    }
+  }
+  // The next tail number to try for each basis, so that a directory of many
+  // similar long names is numbered in one pass.
+  std::map<std::string, int> nextNumber;
+  for (std::size_t i = 0; i < sortedHostNames.size(); ++i) {
+    if (!shortNames[i].empty()) {
+      continue;
+    }
+    const AliasBasis basis = BasisOf(sortedHostNames[i]);
+    int& number = nextNumber.try_emplace(basis.name + '.' + basis.extension, 1).first->second;
+    std::string alias = WithTail(basis, number);
+    while (!taken.insert(alias).second) {
+      alias = WithTail(basis, ++number);
+    }
+    ++number;
+    shortNames[i] = std::move(alias);
+  }
+  return shortNames;
+}
+
+std::string FirstAlias(std::string_view hostName) {
+  return IsNaturalShortName(hostName) ? DosUpperCase(hostName) : WithTail(BasisOf(hostName), 1);
+}
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view shortName) {
+  const std::string fields = ToFieldForm(pattern);
+  const std::string name = ToFieldForm(shortName);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i] != '?' && fields[i] != name[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace toz
