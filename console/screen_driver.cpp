@@ -1,0 +1,105 @@
+// Runs a script of screen operations on the console, one per line, then
+// gives the console back. For the end-to-end tests:
+//   print 41 1b 42     Print of the bytes given in hex
+//   line 41 42         PrintLine of the bytes given in hex
+//   text Hello         Print of the rest of the line
+//   textline Hello     PrintLine of the rest of the line
+//   number -5          PrintNumber
+//   color 14 0         SetColor
+//   cursor             ShowCursor
+//   waitkey            waits for one key (the output is flushed first)
+//   lines FILE         PrintLine of every line of FILE
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
+#include "shell/error_code.h"
+
+namespace {
+
+std::string FromHex(std::istream& words) {
+  std::string bytes;
+  std::string word;
+  while (words >> word) {
+    bytes += static_cast<char>(std::stoi(word, nullptr, 16));
+  }
+  return bytes;
+}
+
+std::string RestOfLine(std::istream& words) {
+  std::string rest;
+  std::getline(words >> std::ws, rest);
+  return rest;
+}
+
+void PrintFileLines(toz::Screen& screen, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    screen.PrintLine(line);
+  }
+}
+
+void RunLine(toz::Console& console, const std::string& line) {
+  std::istringstream words(line);
+  std::string command;
+  words >> command;
+  toz::Screen& screen = *console.screen;
+  if (command == "print") {
+    screen.Print(FromHex(words));
+  } else if (command == "line") {
+    screen.PrintLine(FromHex(words));
+  } else if (command == "text") {
+    screen.Print(RestOfLine(words));
+  } else if (command == "textline") {
+    screen.PrintLine(RestOfLine(words));
+  } else if (command == "number") {
+    int value = 0;
+    words >> value;
+    screen.PrintNumber(static_cast<std::int16_t>(value));
+  } else if (command == "color") {
+    int foreground = 0;
+    int background = 0;
+    words >> foreground >> background;
+    screen.SetColor(static_cast<std::int16_t>(foreground), static_cast<std::int16_t>(background));
+  } else if (command == "cursor") {
+    screen.ShowCursor();
+  } else if (command == "waitkey") {
+    while (console.keyboard->PollKey().empty()) {
+    }
+  } else if (command == "lines") {
+    PrintFileLines(screen, RestOfLine(words));
+  } else if (!command.empty()) {
+    std::cerr << "screen_driver: unknown command " << command << '\n';
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: screen_driver SCRIPT\n";
+    return 2;
+  }
+  std::ifstream script(argv[1]);
+  if (!script) {
+    std::cerr << "screen_driver: cannot read " << argv[1] << '\n';
+    return 2;
+  }
+  toz::Console console = toz::TakeOverConsole();
+  int status = 0;
+  try {
+    std::string line;
+    while (std::getline(script, line)) {
+      RunLine(console, line);
+    }
+  } catch (const toz::Failure& failure) {
+    status = static_cast<int>(failure.code());
+  } catch (const toz::InputEnded&) {
+  }
+  console.screen->Flush();
+  console.restore();
+  return status;
+}

@@ -1,0 +1,293 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "shell/error_code.h"
+
+namespace toz {
+namespace {
+
+constexpr std::uint8_t kBell = 0x07;
+constexpr std::uint8_t kTab = 0x09;
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kHome = 0x0B;
+constexpr std::uint8_t kFormFeed = 0x0C;
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+constexpr std::uint8_t kCursorRight = 0x1C;
+constexpr std::uint8_t kCursorLeft = 0x1D;
+constexpr std::uint8_t kCursorUp = 0x1E;
+constexpr std::uint8_t kCursorDown = 0x1F;
+constexpr std::uint8_t kStartAttribute = 7;
+
+// Only these ten bytes act; every other byte, 00h and 08h included, is a
+// character with a glyph.
+constexpr bool IsControl(std::uint8_t byte) {
+  switch (byte) {
+    case kBell:
+    case kTab:
+    case kLineFeed:
+    case kHome:
+    case kFormFeed:
+    case kCarriageReturn:
+    case kCursorRight:
+    case kCursorLeft:
+    case kCursorUp:
+    case kCursorDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::uint8_t AttributeOf(int foreground, int background) {
+  int blink = foreground >= 16 ? 0x80 : 0;
+  return static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4) | blink);
+}
+
+bool NeedsLineEndFirst(std::int64_t column, std::size_t length, int width) {
+  std::size_t room = column > width ? 0 : static_cast<std::size_t>(width - column + 1);
+  return column > 1 && (length > room || length >= 256);
+}
+
+std::string FormatNumber(std::int16_t value) {
+  char digits[8];
+  int magnitude = value < 0 ? -int{value} : int{value};
+  auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  std::string text(1, value < 0 ? '-' : ' ');
+  text.append(digits, end);
+  text += ' ';
+  return text;
+}
+
+ScreenModel::ScreenModel(int width, int height, int row, int column, ScreenRenderer& renderer)
+    : width_(width),
+      height_(height),
+      row_(std::clamp(row, 1, height - 1)),
+      column_(std::clamp(column, 1, width)),
+      scrollArmed_(row >= height),
+      cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+      renderer_(renderer) {}
+
+const ScreenCell& ScreenModel::CellAt(int row, int column) const {
+  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+}
+
+ScreenCell& ScreenModel::Cell(int row, int column) {
+  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+}
+
+void ScreenModel::SetColor(std::int16_t foreground, std::int16_t background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+    Raise(ErrorCode::kIllegalFunctionCall);
+  }
+  Touch();
+  foreground_ = foreground;
+  background_ = background;
+  attribute_ = AttributeOf(foreground, background);
+}
+
+void ScreenModel::Print(std::string_view text) {
+  Touch();
+  if (text.empty()) {
+    return;
+  }
+  StartOutput();
+  if (NeedsLineEndFirst(OutputColumn(), text.size(), width_)) {
+    LineEnd();
+  }
+  Write(text);
+  FollowCursor();
+}
+
+void ScreenModel::PrintLine(std::string_view text) {
+  Touch();
+  StartOutput();
+  if (NeedsLineEndFirst(OutputColumn(), text.size(), width_)) {
+    LineEnd();
+  }
+  Write(text);
+  LineEnd();
+  FollowCursor();
+}
+
+void ScreenModel::PrintNumber(std::int16_t value) {
+  PrintLine(FormatNumber(value));
+}
+
+std::int16_t ScreenModel::Column() const {
+  return static_cast<std::int16_t>(rowFull_ ? 1 : column_);
+}
+
+void ScreenModel::ShowCursor() {
+  Touch();
+  if (!cursorVisible_) {
+    cursorVisible_ = true;
+    renderer_.ShowCursor();
+  }
+  renderer_.PlaceCursor(row_, CursorColumn());
+}
+
+void ScreenModel::Touch() {
+  if (scrollArmed_) {
+    scrollArmed_ = false;
+    Scroll(kStartAttribute);
+  }
+}
+
+// The start-up cursor shows until the first text or line end.
+void ScreenModel::StartOutput() {
+  if (!cursorVisible_ && !startCursorHidden_) {
+    startCursorHidden_ = true;
+    renderer_.HideCursor();
+  }
+}
+
+void ScreenModel::Write(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto byte = static_cast<std::uint8_t>(text[i]);
+    if (IsControl(byte)) {
+      WriteControl(byte);
+      ++i;
+    } else {
+      i += WriteRun(text.substr(i));
+    }
+  }
+}
+
+void ScreenModel::WriteControl(std::uint8_t byte) {
+  switch (byte) {
+    case kBell:
+      renderer_.RingBell();
+      break;
+    case kTab:
+      Tab();
+      break;
+    case kLineFeed:
+    case kCarriageReturn:
+      LineEnd();
+      break;
+    case kHome:
+      row_ = 1;
+      column_ = 1;
+      rowFull_ = false;
+      break;
+    case kFormFeed:
+      Clear();
+      break;
+    case kCursorRight:
+      CursorRight();
+      break;
+    case kCursorLeft:
+      CursorLeft();
+      break;
+    case kCursorUp:
+      row_ = std::max(row_ - 1, 1);
+      break;
+    case kCursorDown:
+      row_ = std::min(row_ + 1, height_ - 1);
+      break;
+  }
+}
+
+// Places the characters at the front of `text` that fit on the current row,
+// in one step; returns how many it took (at least one).
+std::size_t ScreenModel::WriteRun(std::string_view text) {
+  if (rowFull_) {
+    LineEnd();
+  }
+  std::size_t room = static_cast<std::size_t>(width_ - column_ + 1);
+  std::size_t count = 0;
+  while (count < text.size() && count < room &&
+         !IsControl(static_cast<std::uint8_t>(text[count]))) {
+    ++count;
+  }
+  ScreenCell* cell = &Cell(row_, column_);
+  for (std::size_t i = 0; i < count; ++i) {
+    cell[i] = {static_cast<std::uint8_t>(text[i]), attribute_};
+  }
+  renderer_.PlaceText(row_, column_, text.substr(0, count), attribute_);
+  column_ += static_cast<int>(count);
+  if (column_ > width_) {
+    column_ = width_;
+    rowFull_ = true;
+  }
+  return count;
+}
+
+void ScreenModel::WritePrintable(std::uint8_t byte) {
+  char text = static_cast<char>(byte);
+  WriteRun(std::string_view(&text, 1));
+}
+
+// Spaces up to the next column 8n + 1, at least one; a full row ends the tab.
+void ScreenModel::Tab() {
+  do {
+    WritePrintable(' ');
+  } while (!rowFull_ && (column_ - 1) % 8 != 0);
+}
+
+void ScreenModel::LineEnd() {
+  column_ = 1;
+  rowFull_ = false;
+  if (row_ == height_ - 1) {
+    Scroll(attribute_);
+  } else {
+    ++row_;
+  }
+}
+
+// Rows 2..H-1 move up; row H, outside the window, never moves.
+void ScreenModel::Scroll(std::uint8_t attribute) {
+  auto rowStart = [this](int row) {
+    return cells_.begin() + static_cast<std::ptrdiff_t>((row - 1) * width_);
+  };
+  std::copy(rowStart(2), rowStart(height_), rowStart(1));
+  std::fill(rowStart(height_ - 1), rowStart(height_), ScreenCell{' ', attribute});
+  renderer_.ScrollWindow(attribute);
+}
+
+// A form feed is the one thing that clears row H too.
+void ScreenModel::Clear() {
+  std::fill(cells_.begin(), cells_.end(), ScreenCell{' ', attribute_});
+  renderer_.ClearScreen(attribute_);
+  row_ = 1;
+  column_ = 1;
+  rowFull_ = false;
+}
+
+// From column W (or a full row) to column 1 of the next row, except on the
+// window's last row: cursor moves never scroll.
+void ScreenModel::CursorRight() {
+  if (rowFull_ || column_ == width_) {
+    if (row_ < height_ - 1) {
+      ++row_;
+      column_ = 1;
+      rowFull_ = false;
+    }
+  } else {
+    ++column_;
+  }
+}
+
+void ScreenModel::CursorLeft() {
+  if (rowFull_) {
+    rowFull_ = false;
+  } else if (column_ > 1) {
+    --column_;
+  } else if (row_ > 1) {
+    --row_;
+    column_ = width_;
+  }
+}
+
+void ScreenModel::FollowCursor() {
+  if (cursorVisible_) {
+    renderer_.PlaceCursor(row_, CursorColumn());
+  }
+}
+
+}  // namespace toz

@@ -1,0 +1,116 @@
+// The character screen as the program sees it: cells, the text window, the
+// output position with its deferred wrap, the colours and the cursor flag.
+// Every screen rule is decided here; a renderer only shows what was done.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toz {
+
+// What the model did to the screen, for a back end to show. Rows and columns
+// count from 1; the text window is rows 1..H-1.
+class ScreenRenderer {
+ public:
+  virtual ~ScreenRenderer() = default;
+  // `bytes` went into row `row` from column `column` on, all in `attribute`;
+  // the run never passes the end of the row.
+  virtual void PlaceText(int row, int column, std::string_view bytes, std::uint8_t attribute) = 0;
+  // Rows 2..H-1 moved up one; row H-1 is now blank in `attribute`.
+  virtual void ScrollWindow(std::uint8_t attribute) = 0;
+  // All H rows are blank in `attribute`.
+  virtual void ClearScreen(std::uint8_t attribute) = 0;
+  virtual void RingBell() = 0;
+  // The first output hides the start-up cursor.
+  virtual void HideCursor() = 0;
+  // The cursor shows from now on, as an underline.
+  virtual void ShowCursor() = 0;
+  // The visible cursor stands at `row`, `column` after a write.
+  virtual void PlaceCursor(int row, int column) = 0;
+};
+
+struct ScreenCell {
+  std::uint8_t byte = ' ';
+  std::uint8_t attribute = 7;
+  bool operator==(const ScreenCell&) const = default;
+};
+
+// The attribute byte of a colour pair: foreground mod 16 in bits 0..3,
+// background mod 8 in bits 4..6, bit 7 (blink) for a foreground of 16 up.
+std::uint8_t AttributeOf(int foreground, int background);
+
+// The fitting rule: an item of `length` bytes at `column` (W + 1 when the row
+// is full) starts on a new row when it would not fit in the room left, or
+// when it is 256 bytes or longer, unless it already starts at column 1.
+bool NeedsLineEndFirst(std::int64_t column, std::size_t length, int width);
+
+// The numeric print format: sign or blank, the digits, one blank.
+std::string FormatNumber(std::int16_t value);
+
+class ScreenModel {
+ public:
+  // A screen of `width` x `height` (height 2 or more) with the output
+  // position at `row`, `column` (row H arms the one-time scroll).
+  ScreenModel(int width, int height, int row, int column, ScreenRenderer& renderer);
+
+  void SetColor(std::int16_t foreground, std::int16_t background);
+  void Print(std::string_view text);
+  void PrintLine(std::string_view text);
+  void PrintNumber(std::int16_t value);
+  std::int16_t Column() const;
+  void ShowCursor();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Row() const { return row_; }
+  // The column of the output position, W + 1 in the row-full state.
+  int OutputColumn() const { return rowFull_ ? width_ + 1 : column_; }
+  bool RowFull() const { return rowFull_; }
+  std::uint8_t Attribute() const { return attribute_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  const ScreenCell& CellAt(int row, int column) const;
+  // Where the terminal's cursor stands for the output position: a full row
+  // keeps it on its last column, since there is no column W + 1 to show.
+  int CursorColumn() const { return column_; }
+
+ private:
+  void Touch();
+  void StartOutput();
+  void Write(std::string_view text);
+  void WriteControl(std::uint8_t byte);
+  void WritePrintable(std::uint8_t byte);
+  std::size_t WriteRun(std::string_view text);
+  void Tab();
+  void LineEnd();
+  void Scroll(std::uint8_t attribute);
+  void Clear();
+  void CursorRight();
+  void CursorLeft();
+  void FollowCursor();
+  ScreenCell& Cell(int row, int column);
+
+  int width_;
+  int height_;
+  int row_;
+  // 1..W. With rowFull_ set the last character went into column W and the
+  // output position is logically W + 1: the wrap waits for the next
+  // printable character, so an exactly filled row followed by a line end
+  // leaves no empty row. Line ends, 0B, 0C and moves to another row clear it;
+  // 1E and 1F keep it, 1D steps back to column W.
+  int column_;
+  bool rowFull_ = false;
+  int foreground_ = 7;
+  int background_ = 0;
+  std::uint8_t attribute_ = 7;
+  bool cursorVisible_ = false;
+  bool startCursorHidden_ = false;
+  // Started on row H: the first operation that touches the screen scrolls
+  // the window once, so the first line lands below the command line.
+  bool scrollArmed_ = false;
+  std::vector<ScreenCell> cells_;
+  ScreenRenderer& renderer_;
+};
+
+}  // namespace toz

@@ -1,0 +1,217 @@
+#include "console/terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/terminfo.h"
+
+namespace toz {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a non-blocking output may stay full before its bytes are dropped.
+constexpr int kWriteStallMs = 1000;
+
+int RemainingMs(Clock::time_point end) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// A capability from terminfo, or the ECMA-48 fallback.
+std::string StringOr(const char* name, const std::string& fallback) {
+  return TerminfoString(name).value_or(fallback);
+}
+
+// A one-parameter capability, or the fallback; terminfo counts from 0.
+std::function<std::string(int)> OneParameter(const char* name,
+                                             std::function<std::string(int)> fallback) {
+  auto capability = TerminfoString(name);
+  if (!capability) {
+    return fallback;
+  }
+  return [format = *capability, name](int n) {
+    // hpa counts columns from 0; cuf and cub take a count.
+    bool isColumn = std::strcmp(name, "hpa") == 0;
+    return TerminfoFormat(format, isColumn ? n - 1 : n);
+  };
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads a decimal number at `at`; none when there is no digit.
+std::optional<int> ReadNumber(std::string_view bytes, std::size_t& at) {
+  std::size_t start = at;
+  int value = 0;
+  while (at < bytes.size() && IsDigit(bytes[at]) && at - start < 6) {
+    value = value * 10 + (bytes[at] - '0');
+    ++at;
+  }
+  return at == start ? std::nullopt : std::optional<int>(value);
+}
+
+}  // namespace
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd target{fd, POLLOUT, 0};
+      int ready = poll(&target, 1, kWriteStallMs);
+      if (ready > 0 || (ready < 0 && errno == EINTR)) {
+        continue;
+      }
+    }
+    return;  // a failed write is ignored: output goes on without it
+  }
+}
+
+void OutputBuffer::Flush() {
+  if (!pending_.empty()) {
+    WriteAll(fd_, pending_);
+    pending_.clear();
+  }
+}
+
+std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || !LoadTerminfo(fd)) {
+    return std::nullopt;
+  }
+  auto cup = TerminfoString("cup");
+  auto csr = TerminfoString("csr");
+  if (!cup || !csr) {
+    return std::nullopt;
+  }
+  TerminalCodes codes = Ecma48Codes();
+  codes.moveTo = [format = *cup](int row, int column) {
+    return TerminfoFormat(format, row - 1, column - 1);
+  };
+  codes.scrollRegion = [format = *csr](int top, int bottom) {
+    return TerminfoFormat(format, top - 1, bottom - 1);
+  };
+  codes.moveToColumn = OneParameter("hpa", codes.moveToColumn);
+  codes.moveRight = OneParameter("cuf", codes.moveRight);
+  codes.moveLeft = OneParameter("cub", codes.moveLeft);
+  codes.lineFeed = StringOr("ind", codes.lineFeed);
+  codes.clearToEnd = StringOr("ed", codes.clearToEnd);
+  codes.bell = StringOr("bel", codes.bell);
+  codes.hideCursor = StringOr("civis", codes.hideCursor);
+  codes.showCursor = StringOr("cnorm", codes.showCursor);
+  codes.autowrapOff = StringOr("rmam", codes.autowrapOff);
+  codes.autowrapOn = StringOr("smam", codes.autowrapOn);
+  codes.resetAttributes = StringOr("sgr0", codes.resetAttributes);
+  return codes;
+}
+
+bool LocaleIsUtf8() {
+  // Look at the user's locale without keeping it: the rest of the program
+  // works on bytes in the C locale.
+  std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    std::string codeset = nl_langinfo(CODESET);
+    utf8 = codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
+bool WantsDirectColor() {
+  const char* colorTerm = std::getenv("COLORTERM");
+  return colorTerm != nullptr &&
+         (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+}
+
+WindowSize TerminalSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    return {size.ws_col, size.ws_row};
+  }
+  return {};
+}
+
+termios RawMode(const termios& original) {
+  termios raw = original;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
+  for (std::size_t start = bytes.find('\x1b'); start != std::string_view::npos;
+       start = bytes.find('\x1b', start + 1)) {
+    std::size_t at = start + 1;
+    if (at >= bytes.size() || bytes[at] != '[') {
+      continue;
+    }
+    ++at;
+    auto row = ReadNumber(bytes, at);
+    if (!row || at >= bytes.size() || bytes[at] != ';') {
+      continue;
+    }
+    ++at;
+    auto column = ReadNumber(bytes, at);
+    if (!column || at >= bytes.size() || bytes[at] != 'R') {
+      continue;
+    }
+    return CursorReport{{*row, *column}, start, at + 1};
+  }
+  return std::nullopt;
+}
+
+std::optional<CursorPosition> AskCursorPosition(int inputFd,
+                                                int outputFd,
+                                                std::chrono::milliseconds timeout,
+                                                std::string& typedAhead) {
+  WriteAll(outputFd, "\x1b[6n");  // DSR 6: report the cursor position
+  auto deadline = Clock::now() + timeout;
+  std::string arrived;
+  while (true) {
+    if (auto report = FindCursorReport(arrived)) {
+      typedAhead += arrived.substr(0, report->start);
+      typedAhead += arrived.substr(report->end);
+      return report->position;
+    }
+    pollfd source{inputFd, POLLIN, 0};
+    int ready = poll(&source, 1, RemainingMs(deadline));
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0) {
+      break;
+    }
+    char chunk[256];
+    ssize_t got = read(inputFd, chunk, sizeof chunk);
+    if (got > 0) {
+      arrived.append(chunk, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      if ((source.revents & (POLLHUP | POLLERR)) != 0) {
+        break;
+      }
+    }
+  }
+  typedAhead += arrived;
+  return std::nullopt;
+}
+
+}  // namespace toz

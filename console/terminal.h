@@ -1,0 +1,89 @@
+// The host side of the console: output buffering, terminfo, the terminal's
+// size and modes, and the start-up cursor position.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/terminal_renderer.h"
+
+namespace toz {
+
+// Collects output and writes it to `fd` in large pieces. A failed or short
+// write loses its bytes and output goes on.
+class OutputBuffer {
+ public:
+  static constexpr std::size_t kFlushSize = 64 * 1024;
+
+  explicit OutputBuffer(int fd) : fd_(fd) {}
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  std::string& Pending() { return pending_; }
+  // Writes when the buffer has grown past kFlushSize.
+  void FlushIfFull() {
+    if (pending_.size() >= kFlushSize) {
+      Flush();
+    }
+  }
+  void Flush();
+
+ private:
+  int fd_;
+  std::string pending_;
+};
+
+// Writes all of `bytes` to `fd`, resuming after signals and partial writes;
+// gives up on an error or when the fd stays unwritable for a while.
+void WriteAll(int fd, std::string_view bytes);
+
+// The terminal's sequences from terminfo for the terminal on `fd`, with the
+// ECMA-48 ones for missing capabilities; none when TERM is unset, dumb,
+// unknown, or the terminal cannot address the cursor or set a region.
+std::optional<TerminalCodes> LoadTerminalCodes(int fd);
+
+// True when the locale's character set (LC_CTYPE from the environment) is UTF-8.
+bool LocaleIsUtf8();
+// True when COLORTERM says the terminal takes 24-bit colour.
+bool WantsDirectColor();
+
+struct WindowSize {
+  int columns = 80;
+  int rows = 25;
+};
+// The size of the terminal on `fd`; 80 x 25 when it cannot be learnt.
+WindowSize TerminalSize(int fd);
+
+// The raw input mode: bytes as typed, no echo, no signals from keys, no flow
+// control, no CR/LF translation, reads that never wait. Output flags stay.
+termios RawMode(const termios& original);
+
+struct CursorPosition {
+  int row = 0;
+  int column = 0;
+};
+
+// The first cursor position report (ESC [ row ; column R) in `bytes`: the
+// position and the offsets where the report starts and ends; none when no
+// complete report is there.
+struct CursorReport {
+  CursorPosition position;
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+std::optional<CursorReport> FindCursorReport(std::string_view bytes);
+
+// Asks the terminal where its cursor is (ESC [ 6 n on `outputFd`, the answer
+// read from `inputFd`, which must be in raw mode). Every other byte that
+// arrives meanwhile is a key typed ahead and is appended to `typedAhead`.
+std::optional<CursorPosition> AskCursorPosition(int inputFd,
+                                                int outputFd,
+                                                std::chrono::milliseconds timeout,
+                                                std::string& typedAhead);
+
+}  // namespace toz

@@ -1,0 +1,286 @@
+#include "console/terminal_renderer.h"
+
+#include "console/ascii_glyphs.h"
+#include "console/cp437.h"
+
+namespace toz {
+namespace {
+
+// PC colour numbers in the order of the ANSI colours (PC 1 is blue, ANSI 1 red).
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The standard VGA text palette; brown is AA5500, not dark yellow.
+constexpr unsigned kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+std::string Csi(int n, char final) {
+  return "\x1b[" + std::to_string(n) + final;
+}
+
+std::size_t EncodeUtf8(char32_t code, char* out) {
+  if (code < 0x80) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code >> 6));
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (code >> 12));
+  out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (code & 0x3F));
+  return 3;
+}
+
+}  // namespace
+
+TerminalCodes Ecma48Codes() {
+  TerminalCodes codes;
+  codes.moveTo = [](int row, int column) {
+    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';  // CUP
+  };
+  codes.moveToColumn = [](int column) { return Csi(column, 'G'); };  // CHA
+  codes.moveRight = [](int count) { return Csi(count, 'C'); };       // CUF
+  codes.moveLeft = [](int count) { return Csi(count, 'D'); };        // CUB
+  codes.scrollRegion = [](int top, int bottom) {
+    return "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';  // DECSTBM
+  };
+  codes.lineFeed = "\n";
+  codes.clearToEnd = "\x1b[J";  // ED 0
+  codes.bell = "\a";
+  codes.hideCursor = "\x1b[?25l";    // DECTCEM off
+  codes.showCursor = "\x1b[?25h";    // DECTCEM on
+  codes.autowrapOff = "\x1b[?7l";    // DECAWM off
+  codes.autowrapOn = "\x1b[?7h";     // DECAWM on
+  codes.resetAttributes = "\x1b[m";  // SGR 0
+  return codes;
+}
+
+TerminalRenderer::TerminalRenderer(TerminalCodes codes, RendererOptions options, std::string& out)
+    : codes_(std::move(codes)), options_(options), out_(out) {
+  for (int byte = 0; byte < 256; ++byte) {
+    Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
+    auto code = static_cast<std::uint8_t>(byte);
+    if (options_.utf8) {
+      glyph.size = static_cast<std::uint8_t>(EncodeUtf8(Cp437ToUnicode(code), glyph.bytes));
+    } else {
+      glyph.bytes[0] = AsciiStandIn(code);
+      glyph.size = 1;
+    }
+  }
+}
+
+void TerminalRenderer::PlaceText(int row,
+                                 int column,
+                                 std::string_view bytes,
+                                 std::uint8_t attribute) {
+  EnsureSetUp();
+  MoveTo(row, column);
+  SetAttribute(attribute);
+  AppendGlyphs(bytes);
+  int end = column + static_cast<int>(bytes.size());
+  // With autowrap off a character in the last column leaves the cursor on
+  // it, but terminals differ on a pending wrap there: count it as unknown.
+  if (end <= options_.width) {
+    cursorColumn_ = end;
+  } else {
+    cursorColumn_.reset();
+  }
+}
+
+void TerminalRenderer::AppendGlyphs(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // Printable ASCII is its own glyph: copy such stretches whole.
+    std::size_t start = i;
+    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] < 0x7F) {
+      ++i;
+    }
+    out_.append(bytes.data() + start, i - start);
+    if (i < bytes.size()) {
+      const Glyph& glyph = glyphs_[static_cast<std::uint8_t>(bytes[i])];
+      out_.append(glyph.bytes, glyph.size);
+      ++i;
+    }
+  }
+}
+
+// A line feed on the region's bottom row scrolls rows 1..H-1 and nothing
+// else; the terminal fills the new row with the current background.
+void TerminalRenderer::ScrollWindow(std::uint8_t attribute) {
+  EnsureSetUp();
+  int bottom = options_.height - 1;
+  if (cursorRow_ != bottom) {
+    MoveTo(bottom, 1);
+  }
+  SetAttribute(attribute);
+  out_ += codes_.lineFeed;
+  // The tty may or may not turn the line feed into CR LF.
+  cursorColumn_.reset();
+}
+
+void TerminalRenderer::ClearScreen(std::uint8_t attribute) {
+  EnsureSetUp();
+  SetAttribute(attribute);
+  MoveTo(1, 1);
+  out_ += codes_.clearToEnd;
+}
+
+void TerminalRenderer::RingBell() {
+  sentAnything_ = true;
+  out_ += codes_.bell;
+}
+
+void TerminalRenderer::HideCursor() {
+  sentAnything_ = true;
+  cursorTouched_ = true;
+  out_ += codes_.hideCursor;
+}
+
+void TerminalRenderer::ShowCursor() {
+  sentAnything_ = true;
+  cursorTouched_ = true;
+  shapeChanged_ = true;
+  out_ += "\x1b[4 q";  // DECSCUSR 4: steady underline
+  out_ += codes_.showCursor;
+}
+
+void TerminalRenderer::PlaceCursor(int row, int column) {
+  EnsureSetUp();
+  MoveTo(row, column);
+}
+
+void TerminalRenderer::Leave(int row, int column) {
+  if (!sentAnything_) {
+    return;
+  }
+  // DECSTBM homes the cursor, so the region goes back before the last move.
+  if (setUp_) {
+    out_ += codes_.scrollRegion(1, options_.height);
+  }
+  out_ += codes_.moveTo(row, column);
+  if (shapeChanged_) {
+    out_ += "\x1b[0 q";  // DECSCUSR 0: the user's own shape
+  }
+  if (cursorTouched_) {
+    out_ += codes_.showCursor;
+  }
+  if (setUp_) {
+    out_ += codes_.autowrapOn;
+  }
+  if (attribute_) {
+    out_ += codes_.resetAttributes;
+  }
+  setUp_ = false;
+  sentAnything_ = false;
+  cursorTouched_ = false;
+  shapeChanged_ = false;
+  cursorRow_.reset();
+  cursorColumn_.reset();
+  attribute_.reset();
+}
+
+std::string TerminalRenderer::EmergencyReset() const {
+  // DECSC and DECRC keep the cursor where it is across DECSTBM's homing.
+  return "\x1b"
+         "7" +
+         codes_.scrollRegion(1, options_.height) +
+         "\x1b"
+         "8" +
+         "\x1b[0 q" + codes_.showCursor + codes_.autowrapOn + codes_.resetAttributes;
+}
+
+// The text window is the terminal's scrolling region, so the terminal itself
+// scrolls what was there before the program; autowrap is off because every
+// wrap is the model's own line end.
+void TerminalRenderer::EnsureSetUp() {
+  sentAnything_ = true;
+  if (setUp_) {
+    return;
+  }
+  setUp_ = true;
+  out_ += codes_.autowrapOff;
+  out_ += codes_.scrollRegion(1, options_.height - 1);
+  cursorRow_.reset();
+  cursorColumn_.reset();
+}
+
+void TerminalRenderer::MoveTo(int row, int column) {
+  out_ += CheapestMove(row, column);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+std::string TerminalRenderer::CheapestMove(int row, int column) const {
+  std::string best = codes_.moveTo(row, column);
+  auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) {
+      best = std::move(candidate);
+    }
+  };
+  if (cursorRow_ == row) {
+    if (cursorColumn_ == column) {
+      return "";
+    }
+    if (column == 1) {
+      consider("\r");
+    } else if (cursorColumn_ && column > *cursorColumn_) {
+      consider(codes_.moveRight(column - *cursorColumn_));
+    } else if (cursorColumn_) {
+      consider(codes_.moveLeft(*cursorColumn_ - column));
+    }
+    consider(codes_.moveToColumn(column));
+  } else if (cursorRow_ && *cursorRow_ + 1 == row && column == 1) {
+    // Inside the window, above its bottom row: the line feed cannot scroll.
+    consider("\r\n");
+  }
+  return best;
+}
+
+void TerminalRenderer::SetAttribute(std::uint8_t attribute) {
+  if (attribute_ == attribute) {
+    return;
+  }
+  int foreground = attribute & 15;
+  int background = (attribute >> 4) & 7;
+  bool blink = (attribute & 0x80) != 0;
+  std::string codes;
+  auto add = [&codes](const std::string& code) {
+    codes += codes.empty() ? "" : ";";
+    codes += code;
+  };
+  if (!attribute_) {
+    add("0");  // from a known state: the terminal's own may be anything
+    if (blink) {
+      add("5");
+    }
+    add(ColorCode(foreground, false));
+    add(ColorCode(background, true));
+  } else {
+    if ((*attribute_ & 0x80) != (attribute & 0x80)) {
+      add(blink ? "5" : "25");
+    }
+    if ((*attribute_ & 15) != foreground) {
+      add(ColorCode(foreground, false));
+    }
+    if (((*attribute_ >> 4) & 7) != background) {
+      add(ColorCode(background, true));
+    }
+  }
+  out_ += "\x1b[" + codes + "m";
+  attribute_ = attribute;
+}
+
+std::string TerminalRenderer::ColorCode(int color, bool background) const {
+  if (options_.directColor) {
+    unsigned rgb = kVgaRgb[color];
+    return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb >> 16) + ';' +
+           std::to_string((rgb >> 8) & 0xFF) + ';' + std::to_string(rgb & 0xFF);
+  }
+  int base = background ? 40 : (color >= 8 ? 90 : 30);
+  return std::to_string(base + kAnsiOfPc[color & 7]);
+}
+
+}  // namespace toz

@@ -1,0 +1,94 @@
+// Turns what the screen model did into the bytes a terminal needs, keeping
+// track of the terminal's cursor and attributes so that only changes are sent.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen_model.h"
+
+namespace toz {
+
+// The terminal's control sequences, from terminfo or the ECMA-48 fallbacks.
+// Rows and columns count from 1.
+struct TerminalCodes {
+  std::function<std::string(int row, int column)> moveTo;
+  std::function<std::string(int column)> moveToColumn;
+  std::function<std::string(int count)> moveRight;
+  std::function<std::string(int count)> moveLeft;
+  std::function<std::string(int top, int bottom)> scrollRegion;
+  std::string lineFeed;  // scrolls the region when on its bottom row
+  std::string clearToEnd;
+  std::string bell;
+  std::string hideCursor;
+  std::string showCursor;
+  std::string autowrapOff;
+  std::string autowrapOn;
+  std::string resetAttributes;
+};
+
+// The ECMA-48 and xterm sequences, for a terminal without terminfo entries.
+TerminalCodes Ecma48Codes();
+
+struct RendererOptions {
+  int width = 80;
+  int height = 25;
+  bool utf8 = true;          // glyphs as UTF-8, else ASCII stand-ins
+  bool directColor = false;  // exact VGA colours as 24-bit RGB
+};
+
+class TerminalRenderer : public ScreenRenderer {
+ public:
+  // Appends everything it sends to `out`.
+  TerminalRenderer(TerminalCodes codes, RendererOptions options, std::string& out);
+
+  void PlaceText(int row, int column, std::string_view bytes, std::uint8_t attribute) override;
+  void ScrollWindow(std::uint8_t attribute) override;
+  void ClearScreen(std::uint8_t attribute) override;
+  void RingBell() override;
+  void HideCursor() override;
+  void ShowCursor() override;
+  void PlaceCursor(int row, int column) override;
+
+  // Gives the terminal back: full scrolling region, the cursor at `row`,
+  // `column` in its start-up shape and visible, autowrap on, default
+  // attributes. Sends nothing when nothing was sent before.
+  void Leave(int row, int column);
+  // The bytes that give the terminal back wherever its cursor is, for a
+  // signal handler that cannot know the output position.
+  std::string EmergencyReset() const;
+
+ private:
+  void EnsureSetUp();
+  void MoveTo(int row, int column);
+  std::string CheapestMove(int row, int column) const;
+  void SetAttribute(std::uint8_t attribute);
+  std::string ColorCode(int color, bool background) const;
+  void AppendGlyphs(std::string_view bytes);
+
+  // The bytes that show one stored byte: its glyph in UTF-8 or ASCII.
+  struct Glyph {
+    char bytes[4];
+    std::uint8_t size;
+  };
+
+  TerminalCodes codes_;
+  RendererOptions options_;
+  std::string& out_;
+  bool setUp_ = false;
+  bool sentAnything_ = false;
+  bool cursorTouched_ = false;
+  bool shapeChanged_ = false;
+  // What the terminal is known to show; empty when unknown (after a
+  // sequence that moves the cursor in a way the terminal decides).
+  std::optional<int> cursorRow_;
+  std::optional<int> cursorColumn_;
+  std::optional<std::uint8_t> attribute_;
+  std::array<Glyph, 256> glyphs_;
+};
+
+}  // namespace toz

@@ -1,0 +1,115 @@
+#include "console/terminal_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+namespace toz {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT};
+constexpr std::size_t kMaxResetBytes = 1024;
+
+// Everything the handler reads is set up before the handlers exist and is
+// plain data, so the handler needs no lock and no allocation.
+struct HandlerData {
+  int outputFd = -1;
+  char resetBytes[kMaxResetBytes];
+  std::size_t resetSize = 0;
+  int modesFd = -1;
+  termios modes{};
+  struct sigaction previous[std::size(kSignals)];
+  bool installed = false;
+};
+HandlerData handlerData;
+volatile sig_atomic_t restoredBySignal = 0;
+
+void WriteReset() {
+  const char* at = handlerData.resetBytes;
+  std::size_t left = handlerData.resetSize;
+  while (left > 0) {
+    ssize_t written = write(handlerData.outputFd, at, left);
+    if (written > 0) {
+      at += written;
+      left -= static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+// Puts the terminal back, then lets the signal end the process as it would
+// have without this handler (core dump, exit status by signal).
+void OnFatalSignal(int signal) {
+  int savedErrno = errno;
+  if (restoredBySignal == 0) {
+    restoredBySignal = 1;
+    if (handlerData.outputFd >= 0) {
+      WriteReset();
+    }
+    if (handlerData.modesFd >= 0) {
+      tcsetattr(handlerData.modesFd, TCSANOW, &handlerData.modes);
+    }
+  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+void UndoList::RunAll() {
+  while (!steps_.empty()) {
+    auto step = std::move(steps_.back());
+    steps_.pop_back();
+    step();
+  }
+}
+
+void InstallSignalRestore(const SignalRestore& restore) {
+  if (handlerData.installed) {
+    RemoveSignalRestore();
+  }
+  handlerData.outputFd = restore.outputFd;
+  handlerData.resetSize = std::min(restore.resetBytes.size(), kMaxResetBytes);
+  std::memcpy(handlerData.resetBytes, restore.resetBytes.data(), handlerData.resetSize);
+  handlerData.modesFd = restore.modesFd;
+  handlerData.modes = restore.modes;
+  restoredBySignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  sigfillset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    sigaction(kSignals[i], &action, &handlerData.previous[i]);
+    // A signal ignored by whoever started the program (nohup) stays ignored.
+    if (handlerData.previous[i].sa_handler == SIG_IGN) {
+      sigaction(kSignals[i], &handlerData.previous[i], nullptr);
+    }
+  }
+  handlerData.installed = true;
+}
+
+void RemoveSignalRestore() {
+  if (!handlerData.installed) {
+    return;
+  }
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    sigaction(kSignals[i], &handlerData.previous[i], nullptr);
+  }
+  handlerData.installed = false;
+}
+
+}  // namespace toz

@@ -1,0 +1,44 @@
+#include "console/terminal_screen.h"
+
+namespace toz {
+
+TerminalScreen::TerminalScreen(std::shared_ptr<OutputBuffer> out,
+                               TerminalCodes codes,
+                               RendererOptions options,
+                               int row,
+                               int column)
+    : out_(std::move(out)),
+      renderer_(std::move(codes), options, out_->Pending()),
+      model_(options.width, options.height, row, column, renderer_) {}
+
+void TerminalScreen::SetColor(std::int16_t foreground, std::int16_t background) {
+  model_.SetColor(foreground, background);
+  out_->FlushIfFull();
+}
+
+void TerminalScreen::Print(std::string_view text) {
+  model_.Print(text);
+  out_->FlushIfFull();
+}
+
+void TerminalScreen::PrintLine(std::string_view text) {
+  model_.PrintLine(text);
+  out_->FlushIfFull();
+}
+
+void TerminalScreen::PrintNumber(std::int16_t value) {
+  model_.PrintNumber(value);
+  out_->FlushIfFull();
+}
+
+void TerminalScreen::ShowCursor() {
+  model_.ShowCursor();
+  out_->FlushIfFull();
+}
+
+void TerminalScreen::Leave() {
+  renderer_.Leave(model_.Row(), model_.CursorColumn());
+  out_->Flush();
+}
+
+}  // namespace toz

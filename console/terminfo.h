@@ -1,0 +1,19 @@
+// A thin wrapper over libtinfo's low-level interface. Only this file's
+// source includes <term.h>, whose macros would clash with ordinary names.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace toz {
+
+// Loads the terminfo entry of TERM for the terminal on `fd`; false when
+// TERM is unset or unknown.
+bool LoadTerminfo(int fd);
+// The string capability `name` of the loaded entry, without padding; none
+// when the terminal lacks it.
+std::optional<std::string> TerminfoString(const char* name);
+// `capability` with its parameters filled in (tiparm), without padding.
+std::string TerminfoFormat(const std::string& capability, int first, int second = 0);
+
+}  // namespace toz
