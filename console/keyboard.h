@@ -9,7 +9,8 @@
 namespace toz {
 
 // Thrown by PollKey when redirected standard input has ended (or failed to
-// read). The shell turns it into EndProgram; nothing else catches it.
+// read), and when the terminal hangs up or fails to read: no key can come any
+// more. The shell turns it into EndProgram; nothing else catches it.
 class InputEnded {};
 
 class Keyboard {

@@ -1,0 +1,166 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/terminal_keyboard.h"
+#include "testing/redirected_run.h"
+
+namespace toz {
+namespace {
+
+// The two ends of a pipe, closed at the end of the test.
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(pipe(fds_), 0); }
+  ~Pipe() {
+    CloseWriter();
+    close(fds_[0]);
+  }
+  int reader() const { return fds_[0]; }
+  void Write(std::string_view bytes) {
+    ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void CloseWriter() {
+    if (fds_[1] >= 0) {
+      close(fds_[1]);
+      fds_[1] = -1;
+    }
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// Every byte value, then enough to need more than one block read.
+std::string AllBytes() {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) {
+    bytes += static_cast<char>(i);
+  }
+  bytes += "\x1b[A\r\n\x1a";
+  for (int i = 0; bytes.size() < 9000; ++i) {
+    bytes += static_cast<char>('a' + i % 26);
+  }
+  return bytes;
+}
+
+void ExpectEveryByteThenEnd(Keyboard& keyboard, const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::string key = keyboard.PollKey();
+    ASSERT_EQ(key, std::string(1, bytes[i])) << "byte " << i;
+  }
+  EXPECT_THROW(keyboard.PollKey(), InputEnded);
+  EXPECT_THROW(keyboard.PollKey(), InputEnded);
+}
+
+TEST(RedirectedKeyboard, PipeGivesEveryByteAsItsOwnKeyThenEnds) {
+  const std::string bytes = AllBytes();
+  Pipe pipe;
+  pipe.Write(bytes);
+  pipe.CloseWriter();
+  int waits = 0;
+  auto keyboard = MakeRedirectedKeyboard(pipe.reader(), [&] { ++waits; });
+  ExpectEveryByteThenEnd(*keyboard, bytes);
+  EXPECT_GE(waits, 1);
+}
+
+TEST(RedirectedKeyboard, FileGivesEveryByteThenEnds) {
+  const testing::TempDir dir;
+  const std::string bytes = AllBytes();
+  const int fd = open(dir.Write("input", bytes).c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  auto keyboard = MakeRedirectedKeyboard(fd, [] {});
+  ExpectEveryByteThenEnd(*keyboard, bytes);
+  close(fd);
+}
+
+TEST(RedirectedKeyboard, EmptyInputEndsAtTheFirstPoll) {
+  const testing::TempDir dir;
+  const int fd = open(dir.Write("empty", "").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  auto keyboard = MakeRedirectedKeyboard(fd, [] {});
+  EXPECT_THROW(keyboard->PollKey(), InputEnded);
+  close(fd);
+}
+
+// Polls until a key comes, as the prompts do; "" when none came in time.
+std::string PollUntilKey(Keyboard& keyboard) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::string key = keyboard.PollKey(); !key.empty()) {
+      return key;
+    }
+  }
+  return "";
+}
+
+class TerminalKeyboardTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Keyboard> Make(std::string typedAhead) {
+    return MakeTerminalKeyboard(
+        pipe_.reader(), std::move(typedAhead), [this] { ++waits_; }, TerminalKeyboardOptions{});
+  }
+  Pipe pipe_;
+  int waits_ = 0;
+};
+
+TEST_F(TerminalKeyboardTest, TypedAheadComesFirstAndNothingIsLost) {
+  pipe_.Write("c\x1b[A");
+  auto keyboard = Make("ab\x1b");
+  // The ESC typed ahead is completed by the bytes read later: Alt+C.
+  EXPECT_EQ(keyboard->PollKey(), "a");
+  EXPECT_EQ(keyboard->PollKey(), "b");
+  EXPECT_EQ(keyboard->PollKey(), std::string("\0\x2e", 2));
+  EXPECT_EQ(keyboard->PollKey(), std::string("\0\x48", 2));
+  EXPECT_EQ(keyboard->PollKey(), "");
+}
+
+TEST_F(TerminalKeyboardTest, FirstEmptyPollDoesNotWait) {
+  auto keyboard = Make("");
+  EXPECT_EQ(keyboard->PollKey(), "");
+  EXPECT_EQ(waits_, 0);
+  EXPECT_EQ(keyboard->PollKey(), "");
+  EXPECT_EQ(waits_, 1);  // the screen is flushed before the rest
+  pipe_.Write("q");
+  EXPECT_EQ(PollUntilKey(*keyboard), "q");
+  // After a key the next empty poll returns at once again.
+  const int before = waits_;
+  EXPECT_EQ(keyboard->PollKey(), "");
+  EXPECT_EQ(waits_, before);
+}
+
+TEST_F(TerminalKeyboardTest, LoneEscapeBecomesEscapeAfterTheWait) {
+  auto keyboard = Make("");
+  pipe_.Write("\x1b");
+  EXPECT_EQ(keyboard->PollKey(), "");
+  EXPECT_EQ(PollUntilKey(*keyboard), "\x1b");
+  pipe_.Write("x");
+  EXPECT_EQ(PollUntilKey(*keyboard), "x");
+}
+
+TEST_F(TerminalKeyboardTest, SequenceSplitOverReadsIsOneKey) {
+  auto keyboard = Make("");
+  pipe_.Write("\x1b[1;");
+  EXPECT_EQ(keyboard->PollKey(), "");
+  pipe_.Write("5A");
+  EXPECT_EQ(PollUntilKey(*keyboard), std::string("\0\x8d", 2));
+}
+
+TEST_F(TerminalKeyboardTest, HangUpEndsTheInputAfterTheKeysSent) {
+  auto keyboard = Make("");
+  pipe_.Write("yz");
+  pipe_.CloseWriter();
+  EXPECT_EQ(keyboard->PollKey(), "y");
+  EXPECT_EQ(keyboard->PollKey(), "z");
+  EXPECT_THROW(keyboard->PollKey(), InputEnded);
+}
+
+}  // namespace
+}  // namespace toz
