@@ -61,6 +61,35 @@ std::vector<fs::path> MakeTree(const fs::path& root, int files) {
   return directories;
 }
 
+// Adds up the time spent in each of the two file services.
+class TimingFileSystem : public toz::FileSystem {
+ public:
+  explicit TimingFileSystem(toz::FileSystem& inner) : inner_(inner) {}
+  std::string FindFirstFile(std::string_view path) override {
+    const auto start = std::chrono::steady_clock::now();
+    std::string result = inner_.FindFirstFile(path);
+    findMicros_ += Since(start);
+    return result;
+  }
+  std::string ShortenPath(std::string_view candidate) override {
+    const auto start = std::chrono::steady_clock::now();
+    std::string result = inner_.ShortenPath(candidate);
+    shortenMicros_ += Since(start);
+    return result;
+  }
+  double findMicros() const { return findMicros_; }
+  double shortenMicros() const { return shortenMicros_; }
+
+ private:
+  static double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+  toz::FileSystem& inner_;
+  double findMicros_ = 0;
+  double shortenMicros_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,13 +113,14 @@ int main(int argc, char** argv) {
   }
 
   toz::HostFiles host = toz::OpenHostFiles();
+  TimingFileSystem timing(*host.fileSystem);
   const PathOnly environment(pathValue);
   std::vector<double> micros;
   for (int i = 0; i < searches; ++i) {
     std::string path;
     bool found = true;
     const auto start = std::chrono::steady_clock::now();
-    toz::FindHelpFile(*host.fileSystem, environment, "toz64.doc", path, found);
+    toz::FindHelpFile(timing, environment, "toz64.doc", path, found);
     const auto stop = std::chrono::steady_clock::now();
     if (found) {
       std::fprintf(stderr, "unexpectedly found %s\n", path.c_str());
@@ -103,6 +133,8 @@ int main(int argc, char** argv) {
               searches);
   std::printf("  median %.1f us, min %.1f us, p90 %.1f us\n", micros[micros.size() / 2],
               micros.front(), micros[micros.size() * 9 / 10]);
+  std::printf("  per search: %.1f us in ShortenPath, %.1f us in FindFirstFile\n",
+              timing.shortenMicros() / searches, timing.findMicros() / searches);
   fs::current_path("/");
   fs::remove_all(root);
   return 0;

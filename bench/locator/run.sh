@@ -9,8 +9,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 runs=${2:-50}
 
+[[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target locator_bench tozhelp >/dev/null
-"$build/locator_bench" 200 100
+"$build/topics/locator_bench" 200 100
 
 tree=$(mktemp -d /tmp/locator-run-XXXXXX)
 trap 'rm -rf "$tree"' EXIT
@@ -37,3 +38,4 @@ with=$(time_runs PATH="$path")
 without=$(time_runs -u PATH)
 echo "whole program, $runs runs: $with ms with the thirty-directory PATH, $without ms without"
 echo "search share: $(echo "$with - $without" | bc) ms"
+echo "ratio locator run with/without the thirty-directory PATH $(echo "scale=2; $with / $without" | bc)"
