@@ -1,3 +1,21 @@
+// tozhelp: wires the services together and runs the program.
+#include <unistd.h>
+
+#include <memory>
+
+#include "console/console.h"
+#include "files/file_system.h"
+#include "shell/environment_snapshot.h"
+#include "shell/process_host.h"
+#include "shell/program.h"
+
 int main() {
-  return 0;
+  toz::Console console = toz::TakeOverConsole();
+  toz::HostFiles files = toz::OpenHostFiles();
+  const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
+  const std::unique_ptr<toz::ProcessHost> process = toz::MakeHostProcess();
+  toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
+                                            *files.textInput, environment, *process,
+                                            console.restore});
+  return program.Run();
 }

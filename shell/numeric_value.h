@@ -1,0 +1,21 @@
+// Reading a number from the start of a text, and the page length it sets.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace toz {
+
+// The numeric value of `text`, read from its start as a double. Code 6 for a
+// number out of range or a bad sign, code 13 for a type mark that does not
+// fit the number; a text without a number gives 0.
+double NumericValue(std::string_view text);
+
+// The page length that a TOZPAGELENGTH text sets: its numeric value rounded
+// down, when that lies in 1..32767; 23 otherwise (an empty text included).
+// Raises what NumericValue raises.
+std::int16_t PageLengthFromText(std::string_view text);
+
+inline constexpr std::int16_t kDefaultPageLength = 23;
+
+}  // namespace toz

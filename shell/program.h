@@ -1,0 +1,71 @@
+// The program from its start-up to its end: the page-length setting, the
+// topic menu, the error trap, the closing steps and the failure report.
+#pragma once
+
+#include <functional>
+#include <source_location>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "files/file_system.h"
+#include "shell/error_code.h"
+#include "shell/process_host.h"
+#include "topics/environment.h"
+#include "topics/topic_menu.h"
+
+namespace toz {
+
+// The services the program runs on, all taken over before it starts.
+struct ProgramServices {
+  Screen& screen;
+  Keyboard& keyboard;
+  FileSystem& fileSystem;
+  TextInput& textInput;
+  const Environment& environment;
+  ProcessHost& process;
+  // Puts the console back as it was at start-up; safe to call twice.
+  std::function<void()> restoreConsole;
+};
+
+// The error trap's states. A failure while armed is reported on the screen
+// and the closing steps follow; a failure while handling one, or while off,
+// ends the program with the failure report.
+enum class TrapState { kNotInstalled, kArmed, kHandling, kOff };
+
+using TopicMenu = std::function<void(HelpServices&, HelpState&)>;
+
+class Program {
+ public:
+  explicit Program(ProgramServices services, TopicMenu menu = ShowTopicMenu);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Runs start-up, the menu and the closing steps, and gives the console
+  // back; returns the exit status: 0 for every orderly end, 255 after the
+  // failure report.
+  int Run();
+
+  TrapState trapState() const { return trapState_; }
+  ErrorCode errorCode() const { return errorCode_; }
+  const HelpState& helpState() const { return helpState_; }
+
+ private:
+  void StartUp();
+  // Runs `steps` under the trap; false when a failure was trapped.
+  bool RunTrapped(const std::function<void()>& steps);
+  void TakeFailure(ErrorCode code);
+  void RunExitSteps();
+  int EndProgram();
+  int ReportFailure(std::string_view message, const std::source_location& where);
+  void GiveBackConsole();
+
+  ProgramServices services_;
+  TopicMenu menu_;
+  HelpState helpState_;
+  HelpServices helpServices_;
+  TrapState trapState_ = TrapState::kNotInstalled;
+  ErrorCode errorCode_ = ErrorCode::kNone;
+};
+
+}  // namespace toz

@@ -1,0 +1,362 @@
+#include "shell/program.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "shell/environment_snapshot.h"
+#include "shell/report_location.h"
+
+namespace toz {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// One log of every host call, in order, shared by the fakes below.
+using EventLog = std::vector<std::string>;
+
+// Records a transcript ("{fg,bg}" per colour, the texts, "\n" per line end)
+// and the calls in the shared log. `beforeCall` may throw to fake a failing
+// operation; it sees the call's name.
+class RecordingScreen : public Screen {
+ public:
+  explicit RecordingScreen(EventLog& log) : log_(&log) {}
+  void SetColor(std::int16_t foreground, std::int16_t background) override {
+    Call("SetColor");
+    transcript_ += "{" + std::to_string(foreground) + "," + std::to_string(background) + "}";
+  }
+  void Print(std::string_view text) override {
+    Call("Print");
+    transcript_ += text;
+    column_ += static_cast<std::int16_t>(text.size());
+  }
+  void PrintLine(std::string_view text) override {
+    Call("PrintLine");
+    transcript_ += std::string(text) + "\n";
+    column_ = 1;
+  }
+  void PrintNumber(std::int16_t value) override {
+    Call("PrintNumber");
+    transcript_ += (value < 0 ? "" : " ") + std::to_string(value) + " \n";
+    column_ = 1;
+  }
+  std::int16_t Column() const override { return column_; }
+  void ShowCursor() override {}
+  void Flush() override { log_->push_back("flush"); }
+
+  const std::string& transcript() const { return transcript_; }
+  std::function<void(std::string_view)> beforeCall;
+
+ private:
+  void Call(std::string_view name) {
+    if (beforeCall) {
+      beforeCall(name);
+    }
+  }
+  EventLog* log_;
+  std::string transcript_;
+  std::int16_t column_ = 1;
+};
+
+// Hands out `keys`, then "" for ever (a terminal) or InputEnded (the end of
+// redirected input).
+class ScriptedKeyboard : public Keyboard {
+ public:
+  std::string PollKey() override {
+    ++polls;
+    if (beforePoll) {
+      beforePoll();
+    }
+    if (next_ < keys.size()) {
+      return keys[next_++];
+    }
+    if (redirected) {
+      throw InputEnded();
+    }
+    return "";
+  }
+  std::vector<std::string> keys;
+  bool redirected = false;
+  int polls = 0;
+  std::function<void()> beforePoll;
+
+ private:
+  std::size_t next_ = 0;
+};
+
+class FakeFileSystem : public FileSystem {
+ public:
+  std::string FindFirstFile(std::string_view) override { return ""; }
+  std::string ShortenPath(std::string_view candidate) override { return std::string(candidate); }
+};
+
+class FakeTextInput : public TextInput {
+ public:
+  explicit FakeTextInput(EventLog& log) : log_(log) {}
+  void CloseAllFiles() override {
+    log_.push_back("close");
+    if (closeFailure) {
+      throw *closeFailure;
+    }
+  }
+  void OpenForInput(std::string_view) override {}
+  bool AtEndOfFile() override { return true; }
+  std::string ReadLine() override { return ""; }
+  std::optional<Failure> closeFailure;
+
+ private:
+  EventLog& log_;
+};
+
+class FakeProcess : public ProcessHost {
+ public:
+  explicit FakeProcess(EventLog& log) : log_(log) {}
+  void WriteStandardOutput(std::string_view bytes) override {
+    log_.push_back("write " + std::string(bytes));
+    written += bytes;
+  }
+  bool ConsoleIsTerminal() const override { return terminal; }
+  void Pause() override { log_.push_back("pause"); }
+  void DiscardWaitingKeys() override { log_.push_back("discard"); }
+  bool terminal = false;
+  std::string written;
+
+ private:
+  EventLog& log_;
+};
+
+std::string Location(const std::source_location& where) {
+  const LocationText text = FormatLocation(where);
+  return {text.data(), text.size()};
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  // Runs the program with `menu` as the topic menu; returns the exit status.
+  int Run(TopicMenu menu = [](HelpServices&, HelpState&) {}) {
+    program_.emplace(ProgramServices{screen_, keyboard_, fileSystem_, textInput_, environment_,
+                                     process_, [this] { log_.push_back("restore"); }},
+                     std::move(menu));
+    return program_->Run();
+  }
+  const Program& program() const { return *program_; }
+
+  EventLog log_;
+  RecordingScreen screen_{log_};
+  ScriptedKeyboard keyboard_;
+  FakeFileSystem fileSystem_;
+  FakeTextInput textInput_{log_};
+  EnvironmentSnapshot environment_{{}};
+  FakeProcess process_{log_};
+  std::optional<Program> program_;
+};
+
+TEST_F(ProgramTest, QuitDrainsTheKeysAndSaysGoodbyeInWhite) {
+  keyboard_.keys = {"x", std::string("\0H", 2), "y"};
+  EXPECT_EQ(Run([](HelpServices& services, HelpState&) { services.screen.SetColor(15, 0); }), 0);
+  EXPECT_EQ(screen_.transcript(), "{15,0}{7,0}Exiting to system..\n");
+  EXPECT_EQ(keyboard_.polls, 4);
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
+  EXPECT_EQ(program().trapState(), TrapState::kOff);
+  EXPECT_EQ(process_.written, "");
+}
+
+// The end of redirected input ends the program at once, in the exit drain or
+// at a prompt: no farewell row, status 0, files closed, console given back.
+TEST_F(ProgramTest, EndOfRedirectedInputInTheDrain) {
+  keyboard_.keys = {"a", "b"};
+  keyboard_.redirected = true;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(screen_.transcript(), "{7,0}");
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
+}
+
+TEST_F(ProgramTest, EndOfRedirectedInputAtAPrompt) {
+  keyboard_.redirected = true;
+  bool returned = false;
+  EXPECT_EQ(Run([&](HelpServices& services, HelpState&) {
+              services.screen.Print("Choice? ");
+              services.keyboard.PollKey();
+              returned = true;
+            }),
+            0);
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(screen_.transcript(), "Choice? ");
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
+}
+
+TEST(ProgramStartUpTest, PageLengthFromTheEnvironment) {
+  const struct {
+    std::vector<std::string> environment;
+    int pageLength;
+  } cases[] = {
+      {{}, 23},
+      {{"TOZPAGELENGTH="}, 23},
+      {{"TOZPAGELENGTH=40"}, 40},
+      {{"TOZPAGELENGTH=50.9"}, 50},
+      {{"TOZPAGELENGTH=abc"}, 23},
+      {{"TOZPAGELENGTHS=40"}, 23},
+      {{"tozpagelength=40"}, 23},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.environment.empty() ? "unset" : row.environment[0]);
+    EventLog log;
+    RecordingScreen screen(log);
+    ScriptedKeyboard keyboard;
+    FakeFileSystem fileSystem;
+    FakeTextInput textInput(log);
+    const EnvironmentSnapshot environment(row.environment);
+    FakeProcess process(log);
+    int seen = -1;
+    Program program(
+        ProgramServices{screen, keyboard, fileSystem, textInput, environment, process, nullptr},
+        [&](HelpServices&, HelpState& state) { seen = state.pageLength; });
+    EXPECT_EQ(program.Run(), 0);
+    EXPECT_EQ(seen, row.pageLength);
+  }
+}
+
+// A page-length text that cannot be read goes to the trap before the menu.
+TEST_F(ProgramTest, StartUpFailureNeverShowsTheMenu) {
+  for (const auto& [text, row] : {std::pair{"1e309", "Help utility error 6 \n"},
+                                  std::pair{"40.5%", "Help utility error 13 \n"}}) {
+    SCOPED_TRACE(text);
+    environment_ = EnvironmentSnapshot({std::string("TOZPAGELENGTH=") + text});
+    screen_ = RecordingScreen(log_);
+    bool menuShown = false;
+    EXPECT_EQ(Run([&](HelpServices&, HelpState&) { menuShown = true; }), 0);
+    EXPECT_FALSE(menuShown);
+    EXPECT_EQ(screen_.transcript(), std::string("{15,0}") + row + "{7,0}Exiting to system..\n");
+    EXPECT_EQ(program().helpState().pageLength, 23);
+  }
+}
+
+// The error row starts a row of its own: one line end first when the output
+// position is past column 1, none at column 1.
+TEST_F(ProgramTest, ErrorRowStartsAtColumnOne) {
+  for (const std::string printed : {"", "half a line"}) {
+    SCOPED_TRACE("printed \"" + printed + "\"");
+    screen_ = RecordingScreen(log_);
+    EXPECT_EQ(Run([&](HelpServices& services, HelpState&) {
+                services.screen.PrintLine("row");
+                services.screen.Print(printed);
+                Raise(ErrorCode::kFileNotFound);
+              }),
+              0);
+    const std::string lineEnd = printed.empty() ? "" : "\n";
+    EXPECT_EQ(screen_.transcript(), "row\n" + printed + lineEnd +
+                                        "{15,0}Help utility error 53 \n{7,0}Exiting to system..\n");
+  }
+}
+
+// ErrorCode is 0 before the first failure, holds the code while the trap
+// handles it, and is 0 again, with the trap armed, after the resume.
+TEST_F(ProgramTest, TrapStatesAndCode) {
+  std::vector<std::string> seen;
+  auto note = [&](std::string_view where) {
+    seen.push_back(std::string(where) + " " +
+                   std::to_string(static_cast<int>(program().trapState())) + " " +
+                   std::to_string(static_cast<int>(program().errorCode())));
+  };
+  screen_.beforeCall = [&](std::string_view call) {
+    if (call != "SetColor") {
+      note(call);
+    }
+  };
+  Run([&](HelpServices&, HelpState&) {
+    note("menu");
+    Raise(ErrorCode::kPathNotFound);
+  });
+  const std::string armed = std::to_string(static_cast<int>(TrapState::kArmed));
+  const std::string handling = std::to_string(static_cast<int>(TrapState::kHandling));
+  EXPECT_THAT(seen, ElementsAre("menu " + armed + " 0", "Print " + handling + " 76",
+                                "PrintNumber " + handling + " 76", "PrintLine " + armed + " 0"));
+  EXPECT_EQ(program().trapState(), TrapState::kOff);
+}
+
+// After a resume the trap is armed again: a failure in the closing steps
+// prints a new error row and the closing steps start over.
+TEST_F(ProgramTest, FailureInTheClosingStepsStartsThemOver) {
+  keyboard_.keys = {"k"};
+  keyboard_.beforePoll = [&] {
+    if (keyboard_.polls == 1) {
+      Raise(ErrorCode::kDeviceIoError);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(screen_.transcript(), "{7,0}{15,0}Help utility error 57 \n{7,0}Exiting to system..\n");
+  EXPECT_EQ(keyboard_.polls, 3);
+}
+
+// Running out of memory is a failure like any other, code 14.
+TEST_F(ProgramTest, OutOfMemoryGoesToTheTrap) {
+  EXPECT_EQ(Run([](HelpServices&, HelpState&) { throw std::bad_alloc(); }), 0);
+  EXPECT_EQ(screen_.transcript(), "{15,0}Help utility error 14 \n{7,0}Exiting to system..\n");
+}
+
+// A failure while the trap handles one: the failure report, straight to
+// standard output after the screen's buffer, then the end with status 255.
+TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
+  std::source_location where;
+  screen_.beforeCall = [&](std::string_view call) {
+    if (call == "Print") {
+      where = std::source_location::current();
+      throw Failure(ErrorCode::kDeviceFault, where);
+    }
+  };
+  EXPECT_EQ(Run([](HelpServices&, HelpState&) { Raise(ErrorCode::kFileNotFound); }), 255);
+  const std::string row =
+      "\r\nDevice fault in module RAZIZIZ  at address " + Location(where) + "\r\n";
+  EXPECT_EQ(process_.written, row);
+  EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Exiting to system..")));
+  EXPECT_THAT(log_, ElementsAre("flush", "write " + row, "close", "flush", "restore"));
+  EXPECT_EQ(program().trapState(), TrapState::kOff);
+}
+
+// A file that fails to close at the end is reported, not trapped; at the
+// terminal the report asks for a key, pauses and throws the keys away.
+TEST_F(ProgramTest, CloseFailureAtTheEndIsReported) {
+  const std::source_location where = std::source_location::current();
+  textInput_.closeFailure.emplace(ErrorCode::kDeviceIoError, where);
+  process_.terminal = true;
+  EXPECT_EQ(Run(), 255);
+  const std::string row =
+      "\r\nDevice I/O error in module RAZIZIZ  at address " + Location(where) + "\r\n";
+  EXPECT_EQ(process_.written, row + "\r\nPress any key to return to system\r\n");
+  EXPECT_EQ(screen_.transcript(), "{7,0}Exiting to system..\n");
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "write " + row, "close",
+                                "write \r\nPress any key to return to system", "pause", "discard",
+                                "write \r\n", "flush", "restore"));
+}
+
+TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {
+  screen_.beforeCall = [](std::string_view call) {
+    if (call == "PrintNumber") {
+      throw std::bad_alloc();
+    }
+  };
+  EXPECT_EQ(Run([](HelpServices&, HelpState&) { Raise(ErrorCode::kFileNotFound); }), 255);
+  EXPECT_THAT(process_.written,
+              HasSubstr("\r\nOut of string space in module RAZIZIZ  at address "));
+  EXPECT_THAT(log_.back(), "restore");
+}
+
+// Anything that is not a failure of the program's own is an internal fault:
+// reported without a code, and the console is still given back.
+TEST_F(ProgramTest, InternalFaultIsReported) {
+  EXPECT_EQ(Run([](HelpServices&, HelpState&) { throw std::logic_error("bug"); }), 255);
+  EXPECT_THAT(process_.written, HasSubstr("\r\nUnprintable error in module RAZIZIZ  at address "));
+  EXPECT_EQ(screen_.transcript(), "");
+  EXPECT_EQ(log_.back(), "restore");
+}
+
+}  // namespace
+}  // namespace toz
