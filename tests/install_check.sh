@@ -133,7 +133,9 @@ check_viewer() {
   grep -a -q -F -e $'- end of file -\r' "$work/out" ||
     fail "$label: topic 2 did not reach the end of toz64.doc"
   grep -a -q -F 'More(y/n/c)?' "$work/out" || fail "$label: topic 2 showed no page prompt"
-  if grep -a -q -F 'not found' "$work/out"; then fail "$label: toz64.doc was not found"; fi
+  if grep -a -q -F 'Helpfile "toz64.doc" not found.' "$work/out"; then
+    fail "$label: toz64.doc was not found"
+  fi
 
   run_viewer "$program" "4c q" "$config"
   grep -a -q -F "$(chart_row 8)"$'\r' "$work/out" ||
