@@ -4,9 +4,37 @@
 
 #include <cstdint>
 #include <exception>
+#include <version>
+
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 
 namespace toz {
+
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// The place of a call, for a standard library whose compiler lacks
+// std::source_location (clang before 15 with libstdc++): the file and the
+// line of the call site, which is all a failure report needs.
+class SourceLocation {
+ public:
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          std::uint_least32_t line = __builtin_LINE()) noexcept {
+    SourceLocation where;
+    where.file_ = file;
+    where.line_ = line;
+    return where;
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr std::uint_least32_t line() const noexcept { return line_; }
+
+ private:
+  const char* file_ = "";
+  std::uint_least32_t line_ = 0;
+};
+#endif
 
 // The codes that the program's operations can raise. A failure always carries
 // one of them; 0 means that no failure is being handled.
@@ -41,21 +69,20 @@ enum class ErrorCode : std::int16_t {
 // catches it, the error trap of the shell; no other code catches it.
 class Failure : public std::exception {
  public:
-  Failure(ErrorCode code, std::source_location where) noexcept : code_(code), where_(where) {}
+  Failure(ErrorCode code, SourceLocation where) noexcept : code_(code), where_(where) {}
 
   ErrorCode code() const noexcept { return code_; }
   // Where the failure was raised; the failure report prints it.
-  const std::source_location& where() const noexcept { return where_; }
+  const SourceLocation& where() const noexcept { return where_; }
   const char* what() const noexcept override { return "toz failure"; }
 
  private:
   ErrorCode code_;
-  std::source_location where_;
+  SourceLocation where_;
 };
 
 // Raises a failure with `code`. Never returns.
-[[noreturn]] inline void Raise(ErrorCode code,
-                               std::source_location where = std::source_location::current()) {
+[[noreturn]] inline void Raise(ErrorCode code, SourceLocation where = SourceLocation::current()) {
   throw Failure(code, where);
 }
 

@@ -16,7 +16,7 @@ constexpr std::string_view kWordsBeforeLocation = " at address ";
 
 }  // namespace
 
-FailureReportRow::FailureReportRow(std::string_view message, const std::source_location& where) {
+FailureReportRow::FailureReportRow(std::string_view message, const SourceLocation& where) {
   const LocationText location = FormatLocation(where);
   Append(kLineEnd);
   Append(message);

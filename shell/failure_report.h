@@ -3,8 +3,9 @@
 
 #include <array>
 #include <cstddef>
-#include <source_location>
 #include <string_view>
+
+#include "shell/error_code.h"
 
 namespace toz {
 
@@ -13,7 +14,7 @@ namespace toz {
 // one of the failures it reports.
 class FailureReportRow {
  public:
-  FailureReportRow(std::string_view message, const std::source_location& where);
+  FailureReportRow(std::string_view message, const SourceLocation& where);
   std::string_view text() const { return {bytes_.data(), size_}; }
 
  private:

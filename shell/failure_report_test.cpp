@@ -50,7 +50,7 @@ TEST(SourceFileNumberTest, HashesTheBaseNameOnly) {
 }
 
 TEST(FailureReportRowTest, OneRowBetweenTwoLineEnds) {
-  const std::source_location where = std::source_location::current();
+  const SourceLocation where = SourceLocation::current();
   const std::string row(FailureReportRow("Device fault", where).text());
   const LocationText location = FormatLocation(where);
   EXPECT_EQ(row, "\r\nDevice fault in module RAZIZIZ  at address " +

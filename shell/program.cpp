@@ -45,12 +45,11 @@ int Program::Run() {
     // Only a failure raised while the trap handles one comes this far.
     return ReportFailure(ErrorMessage(failure.code()), failure.where());
   } catch (const std::bad_alloc&) {
-    return ReportFailure(ErrorMessage(kOutOfMemoryCode), std::source_location::current());
+    return ReportFailure(ErrorMessage(kOutOfMemoryCode), SourceLocation::current());
   } catch (...) {
     // Not a failure of the program's own: an internal fault, reported
     // without a code so that the console is still given back.
-    return ReportFailure(ErrorMessage(ErrorCode::kUnprintableError),
-                         std::source_location::current());
+    return ReportFailure(ErrorMessage(ErrorCode::kUnprintableError), SourceLocation::current());
   }
 }
 
@@ -107,14 +106,14 @@ int Program::EndProgram() {
   } catch (const Failure& failure) {
     return ReportFailure(ErrorMessage(failure.code()), failure.where());
   } catch (const std::bad_alloc&) {
-    return ReportFailure(ErrorMessage(kOutOfMemoryCode), std::source_location::current());
+    return ReportFailure(ErrorMessage(kOutOfMemoryCode), SourceLocation::current());
   }
   GiveBackConsole();
   return 0;
 }
 
 // One row straight to standard output, then the end with status 255.
-int Program::ReportFailure(std::string_view message, const std::source_location& where) {
+int Program::ReportFailure(std::string_view message, const SourceLocation& where) {
   trapState_ = TrapState::kOff;
   services_.screen.Flush();
   services_.process.WriteStandardOutput(FailureReportRow(message, where).text());

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string_view>
 
 #include "console/keyboard.h"
@@ -57,7 +56,7 @@ class Program {
   void TakeFailure(ErrorCode code);
   void RunExitSteps();
   int EndProgram();
-  int ReportFailure(std::string_view message, const std::source_location& where);
+  int ReportFailure(std::string_view message, const SourceLocation& where);
   void GiveBackConsole();
 
   ProgramServices services_;

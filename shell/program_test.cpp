@@ -133,7 +133,7 @@ class FakeProcess : public ProcessHost {
   EventLog& log_;
 };
 
-std::string Location(const std::source_location& where) {
+std::string Location(const SourceLocation& where) {
   const LocationText text = FormatLocation(where);
   return {text.data(), text.size()};
 }
@@ -305,10 +305,10 @@ TEST_F(ProgramTest, OutOfMemoryGoesToTheTrap) {
 // A failure while the trap handles one: the failure report, straight to
 // standard output after the screen's buffer, then the end with status 255.
 TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
-  std::source_location where;
+  SourceLocation where;
   screen_.beforeCall = [&](std::string_view call) {
     if (call == "Print") {
-      where = std::source_location::current();
+      where = SourceLocation::current();
       throw Failure(ErrorCode::kDeviceFault, where);
     }
   };
@@ -324,7 +324,7 @@ TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
 // A file that fails to close at the end is reported, not trapped; at the
 // terminal the report asks for a key, pauses and throws the keys away.
 TEST_F(ProgramTest, CloseFailureAtTheEndIsReported) {
-  const std::source_location where = std::source_location::current();
+  const SourceLocation where = SourceLocation::current();
   textInput_.closeFailure.emplace(ErrorCode::kDeviceIoError, where);
   process_.terminal = true;
   EXPECT_EQ(Run(), 255);

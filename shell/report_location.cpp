@@ -31,7 +31,7 @@ std::uint16_t SourceFileNumber(std::string_view path) {
   return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
 }
 
-LocationText FormatLocation(const std::source_location& where) {
+LocationText FormatLocation(const SourceLocation& where) {
   LocationText text{};
   PutHex16(SourceFileNumber(where.file_name()), text.data());
   text[4] = ':';

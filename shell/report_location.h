@@ -4,8 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
 #include <string_view>
+
+#include "shell/error_code.h"
 
 namespace toz {
 
@@ -18,6 +19,6 @@ std::uint16_t SourceFileNumber(std::string_view path);
 // "SSSS:OOOO": the source file number and the line, each as four upper-case
 // hexadecimal digits (a line beyond FFFFh keeps its lower 16 bits).
 using LocationText = std::array<char, 9>;
-LocationText FormatLocation(const std::source_location& where);
+LocationText FormatLocation(const SourceLocation& where);
 
 }  // namespace toz
