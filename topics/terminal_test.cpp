@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ const std::string kPrompt = "Enter(1-A, Q to quit)?";
 constexpr int kPromptRow = 12;
 constexpr int kAfterPromptBlank = 24;
 
+// The terminal reports a colour sent as one of the 16 SGR colours by the
+// terminal's own index (red is 1, PC blue's place), and a direct colour by
+// the PC number whose VGA value it is. A PC colour number in the SGR order
+// has red and blue swapped.
+int SgrIndex(int pcColour) {
+  return (pcColour & 0b1010) | ((pcColour & 1) << 2) | ((pcColour >> 2) & 1);
+}
+
+bool HasPcColour(int reported, const std::optional<unsigned>& rgb, int pcColour) {
+  return reported == (rgb.has_value() ? pcColour : SgrIndex(pcColour));
+}
+
 class TerminalTest : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> environment = {}) {
@@ -51,10 +64,13 @@ class TerminalTest : public ::testing::Test {
   void ExpectColours(int row, int length, int foreground) {
     for (int column = 1; column <= length; ++column) {
       const testing::Cell cell = session_->CellAt(row, column);
-      ASSERT_EQ(cell.foreground, foreground) << "row " << row << " column " << column;
-      ASSERT_EQ(cell.background, kBlack) << "row " << row << " column " << column;
+      ASSERT_TRUE(HasPcColour(cell.foreground, cell.foregroundRgb, foreground))
+          << "row " << row << " column " << column << ": " << cell.foreground;
+      ASSERT_TRUE(HasPcColour(cell.background, cell.backgroundRgb, kBlack))
+          << "row " << row << " column " << column << ": " << cell.background;
     }
   }
+  void CheckFirstScreen();
   void QuitAndExpectOrderlyEnd() {
     session_->SendKeys("q");
     ASSERT_TRUE(session_->WaitForExit()) << session_->ScreenText();
@@ -66,7 +82,23 @@ class TerminalTest : public ::testing::Test {
 };
 
 TEST_F(TerminalTest, FirstScreenColoursAndCursor) {
-  Start();
+  for (const char* colourTerm : {"COLORTERM", "COLORTERM=truecolor"}) {
+    SCOPED_TRACE(colourTerm);
+    Start({colourTerm});
+    CheckFirstScreen();
+  }
+}
+
+TEST_F(TerminalTest, DirectColourSendsTheVgaValues) {
+  Start({"COLORTERM=truecolor"});
+  ASSERT_TRUE(WaitForCursor(kPromptRow, kAfterPromptBlank)) << session_->ScreenText();
+  EXPECT_EQ(session_->CellAt(1, 1).foregroundRgb, 0xFFFFFFu);
+  EXPECT_EQ(session_->CellAt(2, 1).foregroundRgb, 0xFFFF55u);
+  EXPECT_EQ(session_->CellAt(2, 1).backgroundRgb, 0x000000u);
+  QuitAndExpectOrderlyEnd();
+}
+
+void TerminalTest::CheckFirstScreen() {
   ASSERT_TRUE(WaitForCursor(kPromptRow, kAfterPromptBlank)) << session_->ScreenText();
   const std::string title = "Help utility TOZ v64.0a r1.0a list:";
   EXPECT_EQ(session_->RowText(1), title);
@@ -174,7 +206,8 @@ TEST_F(TerminalTest, FormFeedClearsAndBytesShowAsCodePage437Glyphs) {
   EXPECT_EQ(session_->RowText(1), "after");
   EXPECT_EQ(session_->RowText(2), "\u263a\u2190\u2588\u00e4");
   EXPECT_EQ(session_->CellAt(2, 2).text, "\u2190");
-  EXPECT_EQ(session_->CellAt(2, 2).foreground, kYellow);
+  EXPECT_TRUE(HasPcColour(session_->CellAt(2, 2).foreground, session_->CellAt(2, 2).foregroundRgb,
+                          kYellow));
   EXPECT_EQ(session_->RowText(3), "Press any key to continue:");
   EXPECT_EQ(session_->ScreenText().find("before"), std::string::npos);
   session_->SendKeys("k");
