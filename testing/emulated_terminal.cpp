@@ -70,6 +70,18 @@ int PaletteIndex(const VTermColor& color, bool isDefault, std::optional<unsigned
   return -1;
 }
 
+// The PC colour number of a reported colour: the terminal's 16 SGR colours
+// are in ANSI order (red 1, blue 4), the PC's have red and blue swapped.
+int PcColour(int reported, const std::optional<unsigned>& rgb) {
+  if (reported < 0 || reported > 15) {
+    return -1;
+  }
+  if (rgb) {
+    return reported;
+  }
+  return (reported & 0b1010) | ((reported & 1) << 2) | ((reported >> 2) & 1);
+}
+
 Cell ToCell(const VTermScreenCell& raw) {
   Cell cell;
   cell.text = CellText(raw);
@@ -79,6 +91,8 @@ Cell ToCell(const VTermScreenCell& raw) {
   cell.bold = raw.attrs.bold != 0;
   cell.reverse = raw.attrs.reverse != 0;
   cell.underline = raw.attrs.underline != 0;
+  cell.pcForeground = PcColour(cell.foreground, cell.foregroundRgb);
+  cell.pcBackground = PcColour(cell.background, cell.backgroundRgb);
   return cell;
 }
 

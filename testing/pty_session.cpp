@@ -336,7 +336,8 @@ bool PtySession::AutowrapIsOn() {
 }
 
 void PrintTo(const Cell& cell, std::ostream* out) {
-  *out << "{\"" << cell.text << "\" fg " << cell.foreground << " bg " << cell.background;
+  *out << "{\"" << cell.text << "\" fg " << cell.foreground << " bg " << cell.background << " pc "
+       << cell.pcForeground << " on " << cell.pcBackground;
   if (cell.foregroundRgb) {
     *out << " fgRgb " << std::hex << *cell.foregroundRgb << std::dec;
   }

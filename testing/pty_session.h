@@ -29,8 +29,15 @@ struct PtyOptions {
   // unset; `environment` is applied after that.
 };
 
-// A cell of the emulated screen. Colours are PC palette indexes 0..15, or
-// -1 for the terminal's default colour; rgb is set for direct colour.
+// A cell of the emulated screen. `foreground` and `background` are the
+// palette index the terminal holds, -1 for its default colour: a colour sent
+// as SGR 30-37/90-97 (40-47/100-107) keeps the terminal's own index 0..15, in
+// which red is 1 and blue 4; a 256-colour index stays as it is; a direct
+// colour gives the PC colour number whose VGA value it is (brown AA5500 is 6),
+// or -1 for any other value, and sets the rgb member. `pcForeground` and
+// `pcBackground` give the PC colour number 0..15 whichever way it was sent
+// (an SGR colour with red and blue swapped back), -1 for the default or any
+// other colour.
 struct Cell {
   std::string text;  // the character as UTF-8; " " for an empty cell
   int foreground = -1;
@@ -41,6 +48,8 @@ struct Cell {
   std::optional<unsigned> backgroundRgb{};  // 0xRRGGBB when sent as direct colour
   bool reverse = false;
   bool underline = false;
+  int pcForeground = -1;
+  int pcBackground = -1;
   bool operator==(const Cell&) const = default;
 };
 // Shows a cell in GoogleTest messages.
