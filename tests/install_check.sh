@@ -16,6 +16,27 @@ help=$root/examples/help
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The tools this check needs, and the Debian packages that have them.
+need_tools() {
+  local tool missing=()
+  for tool in "$@"; do
+    command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
+  done
+  if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "install_check: missing tools; install: apt-get install ${missing[*]}" >&2
+    exit 2
+  fi
+}
+need_tools cmake:cmake groff:groff-base man:man-db readelf:binutils timeout:coreutils
+if [[ ${TOZ_SKIP_DEB:-0} != 1 ]]; then
+  need_tools dpkg-deb:dpkg
+fi
+# Ninja when it is there; a build directory keeps the generator it was made with.
+generator=()
+if command -v ninja >/dev/null && [[ ! -f $build/Makefile ]]; then
+  generator=(-G Ninja)
+fi
+
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -151,7 +172,7 @@ check_viewer() {
 
 check_install() {
   local prefix=$work/prefix before=$failures
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTOZ_BUILD_TESTS=OFF >"$work/configure.log" ||
     { cat "$work/configure.log" >&2; fail "configure"; return 1; }
   cmake --build "$build" --target tozhelp >"$work/build.log" ||
