@@ -8,7 +8,8 @@ namespace toz {
 
 // The numeric value of `text`, read from its start as a double. Code 6 for a
 // number out of range or a bad sign, code 13 for a type mark that does not
-// fit the number; a text without a number gives 0.
+// fit the number; a text without a number gives 0. A magnitude below the
+// smallest normal double (a denormal one included) reads as 0.
 double NumericValue(std::string_view text);
 
 // The page length that a TOZPAGELENGTH text sets: its numeric value rounded

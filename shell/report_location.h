@@ -13,7 +13,8 @@ namespace toz {
 // A stable 16-bit number of a source file, taken from its base name only (so
 // the build directory does not change it): FNV-1a over the bytes of the
 // base name, 32 bits, the upper half XORed into the lower. To trace a report
-// back, compute it for the project's file names; no two of them share one.
+// back, compute it for the project's file names (toz_source_number does);
+// no two of them share one.
 std::uint16_t SourceFileNumber(std::string_view path);
 
 // "SSSS:OOOO": the source file number and the line, each as four upper-case

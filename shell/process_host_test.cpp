@@ -1,0 +1,79 @@
+#include "shell/process_host.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+namespace toz {
+namespace {
+
+// Reads what is waiting on `fd`, waiting up to a generous deadline for it.
+std::string ReadWaiting(int fd) {
+  std::string bytes;
+  pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
+  while (poll(&entry, 1, bytes.empty() ? 5000 : 50) > 0) {
+    char buffer[256];
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count <= 0) {
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+TEST(HostProcessTest, WritesBytesStraightThroughAPipe) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const auto process = MakeHostProcess(fds[0], fds[1]);
+  EXPECT_FALSE(process->ConsoleIsTerminal());
+  const std::string row("\r\nOverflow in module RAZIZIZ  at address 0001:0002\r\n\0x", 54);
+  process->WriteStandardOutput(row);
+  EXPECT_EQ(ReadWaiting(fds[0]), row);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// A write to a pipe nobody reads any more is ignored, not fatal.
+TEST(HostProcessTest, IgnoresAFailedWrite) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const auto process = MakeHostProcess(fds[1], fds[1]);
+  const auto previous = signal(SIGPIPE, SIG_IGN);
+  process->WriteStandardOutput("lost");
+  signal(SIGPIPE, previous);
+  close(fds[1]);
+}
+
+TEST(HostProcessTest, TerminalKeysAreDiscarded) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(slave, &modes), 0);
+  cfmakeraw(&modes);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
+  const auto process = MakeHostProcess(slave, slave);
+  EXPECT_TRUE(process->ConsoleIsTerminal());
+
+  ASSERT_EQ(write(master, "xyz", 3), 3);
+  pollfd entry{.fd = slave, .events = POLLIN, .revents = 0};
+  ASSERT_EQ(poll(&entry, 1, 5000), 1);
+  process->DiscardWaitingKeys();
+  EXPECT_EQ(poll(&entry, 1, 0), 0) << "typed keys still waiting";
+
+  process->WriteStandardOutput("\r\nPress any key to return to system");
+  EXPECT_EQ(ReadWaiting(master), "\r\nPress any key to return to system");
+  close(master);
+  close(slave);
+}
+
+}  // namespace
+}  // namespace toz
