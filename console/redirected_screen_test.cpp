@@ -1,1 +1,154 @@
+#include "console/redirected_screen.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "shell/error_code.h"
+
+namespace toz {
+namespace {
+
+// What a redirected screen writes, read back through a pipe.
+std::string Output(const std::function<void(Screen&)>& run) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "pipe";
+    return "";
+  }
+  {
+    RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
+    run(screen);
+    screen.Flush();
+  }
+  close(fds[1]);
+  std::string bytes;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(fds[0], chunk, sizeof chunk)) > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(fds[0]);
+  return bytes;
+}
+
+std::string Repeat(char byte, int count) {
+  return std::string(static_cast<std::size_t>(count), byte);
+}
+
+struct RedirectedCase {
+  const char* name;
+  std::function<void(Screen&)> run;
+  std::string bytes;
+};
+
+const RedirectedCase kCases[] = {
+    {"PrintLine ends with CR LF", [](Screen& s) { s.PrintLine("abc"); }, "abc\r\n"},
+    {"a lone LF or CR becomes CR LF", [](Screen& s) { s.Print("a\nb\rc"); }, "a\r\nb\r\nc"},
+    {"other bytes go out unchanged, no colours",
+     [](Screen& s) {
+       s.SetColor(14, 1);
+       s.Print(std::string("\x00\x07\x08\x09\x0b\x0c\x1b\xff", 8));
+     },
+     std::string("\x00\x07\x08\x09\x0b\x0c\x1b\xff", 8)},
+    {"100 bytes at column 1 stay on one line", [](Screen& s) { s.PrintLine(Repeat('x', 100)); },
+     Repeat('x', 100) + "\r\n"},
+    {"fitting: 6 bytes at column 75 fit, 7 do not",
+     [](Screen& s) {
+       s.Print(Repeat('a', 74));
+       s.Print("bcdefg");
+       s.Print("h");
+     },
+     Repeat('a', 74) + "bcdefg\r\nh"},
+    {"fitting: 7 bytes at column 75 start a new line",
+     [](Screen& s) {
+       s.Print(Repeat('a', 74));
+       s.Print("bcdefgh");
+     },
+     Repeat('a', 74) + "\r\nbcdefgh"},
+    {"fitting: 256 bytes at column 2 start a new line",
+     [](Screen& s) {
+       s.Print("a");
+       s.Print(Repeat('b', 256));
+     },
+     "a\r\n" + Repeat('b', 256)},
+    {"tab from 8 counts to 17: 64 more bytes fit",
+     [](Screen& s) {
+       s.Print("1234567\t");
+       s.Print(Repeat('c', 64));
+     },
+     "1234567\t" + Repeat('c', 64)},
+    {"tab from 8 counts to 17: 65 more bytes do not fit",
+     [](Screen& s) {
+       s.Print("1234567\t");
+       s.Print(Repeat('c', 65));
+     },
+     "1234567\t\r\n" + Repeat('c', 65)},
+    {"tab from 7 counts to 9",
+     [](Screen& s) {
+       s.Print("123456\t");
+       s.Print(Repeat('c', 72));
+     },
+     "123456\t" + Repeat('c', 72)},
+    {"a byte from 0Ah to 0Dh sets the count to 1",
+     [](Screen& s) {
+       s.Print(Repeat('a', 70) + "\x0b");
+       s.Print(Repeat('c', 80));
+     },
+     Repeat('a', 70) + "\x0b" + Repeat('c', 80)},
+    {"an empty text at a full count writes nothing",
+     [](Screen& s) {
+       s.Print(Repeat('a', 90));
+       s.Print("");
+     },
+     Repeat('a', 90)},
+    {"PrintNumber",
+     [](Screen& s) {
+       s.Print("Help utility error");
+       s.PrintNumber(53);
+       s.PrintNumber(-32768);
+     },
+     "Help utility error 53 \r\n-32768 \r\n"},
+};
+
+TEST(RedirectedScreenTest, Bytes) {
+  for (const RedirectedCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Output(c.run), c.bytes);
+  }
+}
+
+TEST(RedirectedScreenTest, ColumnKeepsItsStartValueAndColoursAreChecked) {
+  RedirectedScreen screen(std::make_shared<OutputBuffer>(-1), 80, 1);
+  screen.Print("abc");
+  screen.ShowCursor();
+  EXPECT_EQ(screen.Column(), 1);
+  EXPECT_THROW(screen.SetColor(32, 0), Failure);
+  EXPECT_THROW(screen.SetColor(7, 16), Failure);
+  screen.SetColor(31, 15);
+  screen.Flush();  // a failed write is ignored
+}
+
+TEST(RedirectedScreenTest, LargeOutputIsWrittenInFewPieces) {
+  // A pipe that is never read fills up: the output must flush by itself
+  // well before it holds the whole text, and a full non-blocking pipe must
+  // not hang the program.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  {
+    RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
+    for (int i = 0; i < 20000; ++i) {
+      screen.PrintLine(Repeat('z', 70));
+    }
+    screen.Flush();
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
+}  // namespace toz

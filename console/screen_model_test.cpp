@@ -1,1 +1,423 @@
+#include "console/screen_model.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/error_code.h"
+
+namespace toz {
+namespace {
+
+// Records what the model reports, one line per operation.
+class RecordingRenderer : public ScreenRenderer {
+ public:
+  void PlaceText(int row, int column, std::string_view bytes, std::uint8_t attribute) override {
+    log.push_back("text " + std::to_string(row) + "," + std::to_string(column) + " " +
+                  std::string(bytes) + " " + std::to_string(attribute));
+  }
+  void ScrollWindow(std::uint8_t attribute) override {
+    log.push_back("scroll " + std::to_string(attribute));
+  }
+  void ClearScreen(std::uint8_t attribute) override {
+    log.push_back("clear " + std::to_string(attribute));
+  }
+  void RingBell() override { log.push_back("bell"); }
+  void HideCursor() override { log.push_back("hide"); }
+  void ShowCursor() override { log.push_back("show"); }
+  void PlaceCursor(int row, int column) override {
+    log.push_back("cursor " + std::to_string(row) + "," + std::to_string(column));
+  }
+
+  std::vector<std::string> log;
+};
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 25;
+
+struct CellCheck {
+  int row;
+  int column;
+  char byte;
+  std::uint8_t attribute = 7;
+};
+
+struct ModelCase {
+  const char* name;
+  int startRow;
+  int startColumn;
+  std::function<void(ScreenModel&)> run;
+  int row;
+  int outputColumn;  // W + 1 in the row-full state
+  std::vector<CellCheck> cells;
+};
+
+std::string Repeat(char byte, int count) {
+  return std::string(static_cast<std::size_t>(count), byte);
+}
+
+// Moves the output position down with 1Fh, which never scrolls.
+std::string Down(int rows) {
+  return Repeat('\x1f', rows);
+}
+
+const ModelCase kCases[] = {
+    {"exactly W characters fill the row without wrapping",
+     1,
+     1,
+     [](ScreenModel& s) { s.Print(Repeat('a', 80)); },
+     1,
+     81,
+     {{1, 80, 'a'}, {2, 1, ' '}}},
+    {"a line end after a full row leaves no empty row",
+     1,
+     1,
+     [](ScreenModel& s) {
+       s.PrintLine(Repeat('a', 80));
+       s.Print("b");
+     },
+     2,
+     2,
+     {{1, 80, 'a'}, {2, 1, 'b'}}},
+    {"W + 1 characters put the last one on the next row",
+     1,
+     1,
+     [](ScreenModel& s) { s.Print(Repeat('a', 81)); },
+     2,
+     2,
+     {{1, 80, 'a'}, {2, 1, 'a'}}},
+    {"6 characters at column 75 fill the row",
+     1,
+     75,
+     [](ScreenModel& s) { s.Print("abcdef"); },
+     1,
+     81,
+     {{1, 75, 'a'}, {1, 80, 'f'}}},
+    {"7 characters at column 75 start on the next row",
+     1,
+     75,
+     [](ScreenModel& s) { s.Print("abcdefg"); },
+     2,
+     8,
+     {{1, 75, ' '}, {2, 1, 'a'}, {2, 7, 'g'}}},
+    {"300 characters at column 1 cover four rows",
+     1,
+     1,
+     [](ScreenModel& s) { s.Print(Repeat('x', 300)); },
+     4,
+     61,
+     {{1, 1, 'x'}, {3, 80, 'x'}, {4, 60, 'x'}, {4, 61, ' '}}},
+    {"300 characters at column 2 first end the row",
+     1,
+     2,
+     [](ScreenModel& s) { s.Print(Repeat('x', 300)); },
+     5,
+     61,
+     {{1, 2, ' '}, {2, 1, 'x'}, {5, 60, 'x'}}},
+    {"256 characters at column 2 end the row although they would not fit anyway",
+     1,
+     2,
+     [](ScreenModel& s) { s.Print(Repeat('x', 256)); },
+     5,
+     17,
+     {{2, 1, 'x'}}},
+    {"an empty Print leaves a full row full",
+     1,
+     1,
+     [](ScreenModel& s) {
+       s.Print(Repeat('a', 80));
+       s.Print("");
+     },
+     1,
+     81,
+     {}},
+    {"PrintLine of nothing at column 1 leaves an empty row",
+     3,
+     1,
+     [](ScreenModel& s) { s.PrintLine(""); },
+     4,
+     1,
+     {}},
+    {"tab from column 1 goes to 9",
+     1,
+     1,
+     [](ScreenModel& s) { s.Print("\t"); },
+     1,
+     9,
+     {{1, 8, ' '}}},
+    {"tab from column 8 writes one space", 1, 8, [](ScreenModel& s) { s.Print("\t"); }, 1, 9, {}},
+    {"tab from column 9 goes to 17", 1, 9, [](ScreenModel& s) { s.Print("\t"); }, 1, 17, {}},
+    {"tab from column 75 fills the row", 1, 75, [](ScreenModel& s) { s.Print("\t"); }, 1, 81, {}},
+    {"tab in the row-full state writes eight spaces on the next row",
+     1,
+     1,
+     [](ScreenModel& s) {
+       s.Print(Repeat('a', 80));
+       s.Print("\tb");
+     },
+     2,
+     10,
+     {{2, 8, ' '}, {2, 9, 'b'}}},
+    {"bell writes nothing and backspace is a character",
+     1,
+     1,
+     [](ScreenModel& s) {
+       s.Print(
+           "a\x07"
+           "b\x08");
+     },
+     1,
+     4,
+     {{1, 2, 'b'}, {1, 3, '\x08'}}},
+    {"bytes 00h, 1Bh, 7Fh and FFh are characters",
+     1,
+     1,
+     [](ScreenModel& s) { s.Print(std::string("\x00\x1b\x7f\xff", 4)); },
+     1,
+     5,
+     {{1, 1, '\x00'}, {1, 2, '\x1b'}, {1, 3, '\x7f'}, {1, 4, '\xff'}}},
+    {"carriage return and line feed are two line ends",
+     1,
+     5,
+     [](ScreenModel& s) { s.Print("a\r\nb"); },
+     3,
+     2,
+     {{3, 1, 'b'}}},
+    {"0Bh homes without clearing",
+     5,
+     5,
+     [](ScreenModel& s) {
+       s.Print(
+           "a\x0b"
+           "b");
+     },
+     1,
+     2,
+     {{5, 5, 'a'}, {1, 1, 'b'}}},
+    {"form feed clears all rows, row H too, in the current colours",
+     5,
+     5,
+     [](ScreenModel& s) {
+       s.Print("a");
+       s.SetColor(14, 1);
+       s.Print(
+           "\x0c"
+           "c");
+     },
+     1,
+     2,
+     {{5, 5, ' ', 0x1E}, {25, 80, ' ', 0x1E}, {1, 1, 'c', 0x1E}}},
+    {"1Ch from column W goes to the next row",
+     1,
+     80,
+     [](ScreenModel& s) { s.Print("\x1c"); },
+     2,
+     1,
+     {}},
+    {"1Ch from a full row goes to the next row",
+     3,
+     1,
+     [](ScreenModel& s) { s.Print(Repeat('a', 80) + "\x1c"); },
+     4,
+     1,
+     {}},
+    {"1Ch at the end of the window's last row stays",
+     1,
+     1,
+     [](ScreenModel& s) {
+       s.Print(Down(30) + Repeat('a', 79));
+       s.Print("\x1c");
+     },
+     24,
+     80,
+     {}},
+    {"1Dh at column 1 of row 1 stays", 1, 1, [](ScreenModel& s) { s.Print("\x1d"); }, 1, 1, {}},
+    {"1Dh at column 1 goes to column W of the row above",
+     3,
+     1,
+     [](ScreenModel& s) { s.Print("\x1d"); },
+     2,
+     80,
+     {}},
+    {"1Dh from a full row steps back to column W",
+     1,
+     1,
+     [](ScreenModel& s) {
+       s.Print(Repeat('a', 80) +
+               "\x1d"
+               "b");
+     },
+     1,
+     81,
+     {{1, 80, 'b'}}},
+    {"1Eh stops at row 1 and keeps the column",
+     2,
+     7,
+     [](ScreenModel& s) { s.Print("\x1e\x1e"); },
+     1,
+     7,
+     {}},
+    {"1Fh stops at the window's last row",
+     1,
+     7,
+     [](ScreenModel& s) { s.Print(Down(40)); },
+     24,
+     7,
+     {}},
+    {"a line end on row H-1 scrolls the window only, blank row in the current colours",
+     1,
+     1,
+     [](ScreenModel& s) {
+       s.SetColor(2, 0);
+       s.Print(
+           "\x0c"
+           "top");
+       s.SetColor(7, 1);
+       s.Print(Down(23) + "x");
+       s.PrintLine("");
+     },
+     24,
+     1,
+     {{1, 1, ' ', 0x02},
+      {23, 4, 'x', 0x17},
+      {24, 1, ' ', 0x17},
+      {24, 80, ' ', 0x17},
+      {25, 1, ' ', 0x02}}},
+    {"PrintNumber of 0",
+     1,
+     1,
+     [](ScreenModel& s) { s.PrintNumber(0); },
+     2,
+     1,
+     {{1, 1, ' '}, {1, 2, '0'}, {1, 3, ' '}}},
+    {"PrintNumber of -5",
+     1,
+     1,
+     [](ScreenModel& s) { s.PrintNumber(-5); },
+     2,
+     1,
+     {{1, 1, '-'}, {1, 2, '5'}, {1, 3, ' '}}},
+    {"PrintNumber of -32768",
+     1,
+     1,
+     [](ScreenModel& s) { s.PrintNumber(-32768); },
+     2,
+     1,
+     {{1, 1, '-'}, {1, 2, '3'}, {1, 6, '8'}, {1, 7, ' '}}},
+    {"PrintNumber after 18 characters stays on the row",
+     1,
+     1,
+     [](ScreenModel& s) {
+       s.Print("Help utility error");
+       s.PrintNumber(53);
+     },
+     2,
+     1,
+     {{1, 18, 'r'}, {1, 19, ' '}, {1, 20, '5'}, {1, 21, '3'}, {1, 22, ' '}}},
+};
+
+TEST(ScreenModelTest, Cases) {
+  for (const ModelCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RecordingRenderer renderer;
+    ScreenModel screen(kWidth, kHeight, c.startRow, c.startColumn, renderer);
+    c.run(screen);
+    EXPECT_EQ(screen.Row(), c.row);
+    EXPECT_EQ(screen.OutputColumn(), c.outputColumn);
+    EXPECT_EQ(screen.Column(), c.outputColumn > kWidth ? 1 : c.outputColumn);
+    for (const CellCheck& cell : c.cells) {
+      SCOPED_TRACE("cell " + std::to_string(cell.row) + "," + std::to_string(cell.column));
+      EXPECT_EQ(screen.CellAt(cell.row, cell.column),
+                (ScreenCell{static_cast<std::uint8_t>(cell.byte), cell.attribute}));
+    }
+  }
+}
+
+TEST(ScreenModelTest, CursorMovesNeverScroll) {
+  RecordingRenderer renderer;
+  ScreenModel screen(kWidth, kHeight, 24, 80, renderer);
+  for (const char* move : {"\x1c", "\x1f", "\x1c"}) {
+    screen.Print(move);  // one byte fits the room of one column
+  }
+  EXPECT_EQ(renderer.log, std::vector<std::string>{"hide"});
+}
+
+TEST(ScreenModelTest, SetColorBounds) {
+  struct ColorCase {
+    int foreground;
+    int background;
+    int attribute;  // -1: raises code 5
+  } const cases[] = {{32, 0, -1},   {7, 16, -1},   {-1, 0, -1},   {0, -1, -1},   {31, 15, 0xFF},
+                     {15, 8, 0x0F}, {15, 0, 0x0F}, {16, 0, 0x80}, {14, 0, 0x0E}, {0, 0, 0x00}};
+  for (const ColorCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.foreground) + " on " + std::to_string(c.background));
+    RecordingRenderer renderer;
+    ScreenModel screen(kWidth, kHeight, 1, 1, renderer);
+    screen.SetColor(3, 1);
+    if (c.attribute < 0) {
+      try {
+        screen.SetColor(static_cast<std::int16_t>(c.foreground),
+                        static_cast<std::int16_t>(c.background));
+        ADD_FAILURE() << "no failure raised";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.code(), ErrorCode::kIllegalFunctionCall);
+      }
+      EXPECT_EQ(screen.Attribute(), 0x13);
+    } else {
+      screen.SetColor(static_cast<std::int16_t>(c.foreground),
+                      static_cast<std::int16_t>(c.background));
+      EXPECT_EQ(screen.Attribute(), c.attribute);
+    }
+  }
+}
+
+TEST(ScreenModelTest, StartOnBottomRowScrollsOnceAtFirstTouch) {
+  RecordingRenderer renderer;
+  ScreenModel screen(kWidth, kHeight, 25, 5, renderer);
+  EXPECT_EQ(screen.Row(), 24);
+  EXPECT_EQ(screen.Column(), 5);
+  EXPECT_TRUE(renderer.log.empty()) << "Column() and construction touch nothing";
+  screen.SetColor(14, 0);
+  screen.PrintLine("a");
+  screen.SetColor(7, 0);
+  EXPECT_EQ(renderer.log,
+            (std::vector<std::string>{"scroll 7", "hide", "text 24,5 a 14", "scroll 14"}));
+}
+
+TEST(ScreenModelTest, StartAboveBottomRowDoesNotScroll) {
+  RecordingRenderer renderer;
+  ScreenModel screen(kWidth, kHeight, 24, 1, renderer);
+  screen.SetColor(14, 0);
+  screen.ShowCursor();
+  EXPECT_EQ(renderer.log, (std::vector<std::string>{"show", "cursor 24,1"}));
+}
+
+TEST(ScreenModelTest, RunsArePlacedOncePerRow) {
+  RecordingRenderer renderer;
+  ScreenModel screen(10, 5, 1, 1, renderer);
+  screen.Print("abcdefghijklm\tz");
+  EXPECT_EQ(renderer.log,
+            (std::vector<std::string>{"hide", "text 1,1 abcdefghij 7", "text 2,1 klm 7",
+                                      "text 2,4   7", "text 2,5   7", "text 2,6   7",
+                                      "text 2,7   7", "text 2,8   7", "text 2,9 z 7"}));
+}
+
+TEST(ScreenModelTest, VisibleCursorFollowsEachWrite) {
+  RecordingRenderer renderer;
+  ScreenModel screen(kWidth, kHeight, 1, 1, renderer);
+  screen.Print("a");
+  screen.ShowCursor();
+  screen.ShowCursor();
+  screen.Print(Repeat('b', 79));
+  screen.PrintLine("c");
+  EXPECT_EQ(renderer.log,
+            (std::vector<std::string>{"hide", "text 1,1 a 7", "show", "cursor 1,2", "cursor 1,2",
+                                      "text 1,2 " + Repeat('b', 79) + " 7",
+                                      // a full row shows the cursor on its last column
+                                      "cursor 1,80", "text 2,1 c 7", "cursor 3,1"}));
+}
+
+}  // namespace
+}  // namespace toz

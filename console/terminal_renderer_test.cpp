@@ -1,1 +1,165 @@
+#include "console/terminal_renderer.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+namespace toz {
+namespace {
+
+constexpr const char* kSetUp = "\x1b[?7l\x1b[1;24r";  // autowrap off, window rows 1..24
+
+class TerminalRendererTest : public ::testing::Test {
+ protected:
+  // The bytes sent since the last call.
+  std::string Take() {
+    std::string sent = out_.substr(taken_);
+    taken_ = out_.size();
+    return sent;
+  }
+  TerminalRenderer Make(bool utf8 = true, bool directColor = false) {
+    return TerminalRenderer(Ecma48Codes(), {80, 25, utf8, directColor}, out_);
+  }
+
+  std::string out_;
+  std::size_t taken_ = 0;
+};
+
+TEST_F(TerminalRendererTest, FirstTextSetsUpTerminalThenSendsOnlyChanges) {
+  TerminalRenderer renderer = Make();
+  renderer.PlaceText(5, 3, "ab", 0x07);
+  EXPECT_EQ(Take(), std::string(kSetUp) + "\x1b[5;3H\x1b[0;37;40mab");
+  renderer.PlaceText(5, 5, "cd", 0x07);
+  EXPECT_EQ(Take(), "cd") << "a run that continues needs no move and no attribute";
+  renderer.PlaceText(5, 7, "e", 0x0E);
+  EXPECT_EQ(Take(), "\x1b[93me");
+  renderer.PlaceText(5, 8, "f", 0x1E);
+  EXPECT_EQ(Take(), "\x1b[44mf");
+  renderer.PlaceText(5, 9, "g", 0x9E);
+  EXPECT_EQ(Take(), "\x1b[5mg");
+  renderer.PlaceText(5, 10, "h", 0x41);
+  EXPECT_EQ(Take(), "\x1b[25;34;41mh");
+}
+
+TEST_F(TerminalRendererTest, DirectColourSendsVgaRgb) {
+  TerminalRenderer renderer = Make(true, true);
+  renderer.PlaceText(1, 1, "x", 0x16);  // brown on blue
+  EXPECT_EQ(Take(), std::string(kSetUp) + "\x1b[1;1H\x1b[0;38;2;170;85;0;48;2;0;0;170mx");
+  renderer.PlaceText(1, 2, "y", 0x1C);
+  EXPECT_EQ(Take(), "\x1b[38;2;255;85;85my");
+}
+
+TEST_F(TerminalRendererTest, CheapestMoves) {
+  struct MoveCase {
+    const char* name;
+    int fromColumn;  // after a run that ends here on row 10 (81: the run filled the row)
+    int row;
+    int column;
+    const char* bytes;
+  } const cases[] = {
+      {"stay", 20, 10, 20, ""},
+      {"start of the same row", 20, 10, 1, "\r"},
+      {"start of the next row", 20, 11, 1, "\r\n"},
+      {"right on the row", 20, 10, 25, "\x1b[5C"},
+      {"left on the row", 20, 10, 12, "\x1b[8D"},
+      {"another row", 20, 3, 7, "\x1b[3;7H"},
+      {"after a full row the column is unknown", 81, 10, 40, "\x1b[40G"},
+      {"after a full row column 1 is still a CR", 81, 10, 1, "\r"},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    out_.clear();
+    taken_ = 0;
+    TerminalRenderer renderer = Make();
+    int start = c.fromColumn > 80 ? 71 : c.fromColumn - 1;
+    renderer.PlaceText(10, start, std::string(static_cast<std::size_t>(c.fromColumn - start), 'a'),
+                       7);
+    Take();
+    renderer.PlaceCursor(c.row, c.column);
+    EXPECT_EQ(Take(), c.bytes);
+  }
+}
+
+TEST_F(TerminalRendererTest, ScrollIsALineFeedOnTheWindowsLastRow) {
+  TerminalRenderer renderer = Make();
+  renderer.PlaceText(24, 1, "last", 0x07);
+  Take();
+  renderer.ScrollWindow(0x17);
+  EXPECT_EQ(Take(), "\x1b[44m\n") << "the new row is blank in the current background";
+  renderer.PlaceText(24, 1, "next", 0x17);
+  EXPECT_EQ(Take(), "\rnext");
+  renderer.PlaceText(2, 1, "up", 0x17);
+  Take();
+  renderer.ScrollWindow(0x17);
+  EXPECT_EQ(Take(), "\x1b[24;1H\n");
+}
+
+TEST_F(TerminalRendererTest, ClearBellAndCursor) {
+  TerminalRenderer renderer = Make();
+  renderer.RingBell();
+  EXPECT_EQ(Take(), "\a");
+  renderer.HideCursor();
+  EXPECT_EQ(Take(), "\x1b[?25l");
+  renderer.ClearScreen(0x1E);
+  EXPECT_EQ(Take(), std::string(kSetUp) + "\x1b[0;93;44m\x1b[1;1H\x1b[J");
+  renderer.ShowCursor();
+  EXPECT_EQ(Take(), "\x1b[4 q\x1b[?25h");
+}
+
+TEST_F(TerminalRendererTest, GlyphsNeverSendControlBytes) {
+  struct GlyphCase {
+    bool utf8;
+    const char* sample;  // bytes 00, 01, 1B, 7F, DB
+  } const cases[] = {{true, " \u263a\u2190\u2302\u2588"}, {false, " o<^#"}};
+  for (const GlyphCase& c : cases) {
+    SCOPED_TRACE(c.utf8 ? "UTF-8" : "ASCII");
+    out_.clear();
+    taken_ = 0;
+    TerminalRenderer renderer = Make(c.utf8);
+    renderer.PlaceText(1, 1, std::string("\x00\x01\x1b\x7f\xdb", 5), 7);
+    EXPECT_EQ(Take().substr(std::string(kSetUp).size() + 16), c.sample);
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+      all += static_cast<char>(byte);
+    }
+    for (int part = 0; part < 4; ++part) {
+      renderer.PlaceText(3 + 2 * part, 1, all.substr(static_cast<std::size_t>(part * 64), 64), 7);
+    }
+    std::string sent = Take();
+    std::size_t controls = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      auto byte = static_cast<unsigned char>(sent[i]);
+      if (byte == 0x1b) {  // skip the moves between the parts
+        i = sent.find('H', i);
+      } else if (byte < 0x20 || byte == 0x7f) {
+        ++controls;
+      }
+    }
+    EXPECT_EQ(controls, 0U);
+  }
+}
+
+TEST_F(TerminalRendererTest, LeaveGivesEverythingBack) {
+  TerminalRenderer renderer = Make();
+  renderer.Leave(3, 1);
+  EXPECT_EQ(Take(), "") << "nothing sent, nothing to give back";
+  renderer.HideCursor();
+  renderer.PlaceText(3, 1, "a", 0x0F);
+  renderer.ShowCursor();
+  Take();
+  renderer.Leave(4, 1);
+  EXPECT_EQ(Take(), "\x1b[1;25r\x1b[4;1H\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m");
+  renderer.Leave(4, 1);
+  EXPECT_EQ(Take(), "") << "a second Leave sends nothing";
+}
+
+TEST_F(TerminalRendererTest, EmergencyResetKeepsTheCursorWhereItIs) {
+  TerminalRenderer renderer = Make();
+  EXPECT_EQ(renderer.EmergencyReset(),
+            "\x1b"
+            "7\x1b[1;25r\x1b"
+            "8\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m");
+}
+
+}  // namespace
+}  // namespace toz

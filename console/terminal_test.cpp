@@ -1,1 +1,95 @@
+#include "console/terminal.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace toz {
+namespace {
+
+TEST(CursorReportTest, FindsTheFirstReportAmongKeys) {
+  struct ReportCase {
+    const char* name;
+    std::string bytes;
+    bool found;
+    int row;
+    int column;
+    std::size_t start;
+    std::size_t end;
+  } const cases[] = {
+      {"alone", "\x1b[24;1R", true, 24, 1, 0, 7},
+      {"after keys", "ab\x1b[A\x1b[5;17Rc", true, 5, 17, 5, 12},
+      {"incomplete", "\x1b[5;1", false, 0, 0, 0, 0},
+      {"not a report", "\x1b[5~\x1b[;R", false, 0, 0, 0, 0},
+      {"the first of two", "\x1b[3;4R\x1b[6;7R", true, 3, 4, 0, 6},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto report = FindCursorReport(c.bytes);
+    ASSERT_EQ(report.has_value(), c.found);
+    if (report) {
+      EXPECT_EQ(report->position.row, c.row);
+      EXPECT_EQ(report->position.column, c.column);
+      EXPECT_EQ(report->start, c.start);
+      EXPECT_EQ(report->end, c.end);
+    }
+  }
+}
+
+TEST(CursorReportTest, KeysAroundTheAnswerAreKeptInOrder) {
+  int toTerminal[2];
+  int fromTerminal[2];
+  ASSERT_EQ(pipe(toTerminal), 0);
+  ASSERT_EQ(pipe(fromTerminal), 0);
+  std::string answer = "x\x1b[OP\x1b[7;9Ry";
+  ASSERT_EQ(write(fromTerminal[1], answer.data(), answer.size()),
+            static_cast<ssize_t>(answer.size()));
+  std::string typedAhead;
+  auto position =
+      AskCursorPosition(fromTerminal[0], toTerminal[1], std::chrono::seconds(5), typedAhead);
+  ASSERT_TRUE(position.has_value());
+  EXPECT_EQ(position->row, 7);
+  EXPECT_EQ(position->column, 9);
+  EXPECT_EQ(typedAhead, "x\x1b[OPy");
+  char asked[8] = {};
+  EXPECT_EQ(read(toTerminal[0], asked, sizeof asked), 4);
+  EXPECT_EQ(std::string(asked), "\x1b[6n");
+  for (int fd : {toTerminal[0], toTerminal[1], fromTerminal[0], fromTerminal[1]}) {
+    close(fd);
+  }
+}
+
+TEST(CursorReportTest, NoAnswerGivesNothingAndKeepsTheKeys) {
+  int toTerminal[2];
+  int fromTerminal[2];
+  ASSERT_EQ(pipe(toTerminal), 0);
+  ASSERT_EQ(pipe(fromTerminal), 0);
+  ASSERT_EQ(write(fromTerminal[1], "q", 1), 1);
+  std::string typedAhead;
+  EXPECT_FALSE(
+      AskCursorPosition(fromTerminal[0], toTerminal[1], std::chrono::milliseconds(50), typedAhead));
+  EXPECT_EQ(typedAhead, "q");
+  for (int fd : {toTerminal[0], toTerminal[1], fromTerminal[0], fromTerminal[1]}) {
+    close(fd);
+  }
+}
+
+TEST(RawModeTest, KeysArriveUnchangedAndOutputFlagsStay) {
+  termios original{};
+  original.c_lflag = ICANON | ECHO | ISIG | IEXTEN | ECHOE;
+  original.c_iflag = IXON | ICRNL | INLCR | IGNCR | ISTRIP | IUTF8;
+  original.c_oflag = OPOST | ONLCR;
+  original.c_cflag = CS7 | CREAD;
+  original.c_cc[VMIN] = 1;
+  termios raw = RawMode(original);
+  EXPECT_EQ(raw.c_lflag, static_cast<tcflag_t>(ECHOE));
+  EXPECT_EQ(raw.c_iflag, static_cast<tcflag_t>(IUTF8));
+  EXPECT_EQ(raw.c_oflag, original.c_oflag);
+  EXPECT_EQ(raw.c_cflag, static_cast<tcflag_t>(CS8 | CREAD));
+  EXPECT_EQ(raw.c_cc[VMIN], 0);
+  EXPECT_EQ(raw.c_cc[VTIME], 0);
+}
+
+}  // namespace
+}  // namespace toz
