@@ -39,7 +39,8 @@ int Program::Run() {
     }
     return EndProgram();
   } catch (const InputEnded&) {
-    // Redirected input has run out: at a prompt, or in the exit drain.
+    // The input has ended (redirected input ran out, or the terminal hung
+    // up): at a prompt or in the exit drain, the end comes at once.
     return EndProgram();
   } catch (const Failure& failure) {
     // Only a failure raised while the trap handles one comes this far.
