@@ -1,5 +1,7 @@
 #include "topics/help_locator.h"
 
+#include <utility>
+
 namespace toz {
 namespace {
 
@@ -34,7 +36,7 @@ bool TryCandidate(FileSystem& fileSystem, std::string candidate, std::string& pa
 }  // namespace
 
 std::string TrimBlanks(std::string_view text) {
-  // Blanks alone: only blanks count, tabs stay.
+  // Only the blank (32) is trimmed; tabs stay part of the text.
   const std::size_t last = text.find_last_not_of(kBlank);
   if (last == std::string_view::npos) {
     return "";

@@ -23,7 +23,8 @@ void FindHelpFile(FileSystem& fileSystem,
 
 // The entries of a PATH value, as written, empty ones included. They are
 // separated by ";" and, on this host, also by ":" unless the colon follows a
-// lone drive letter at the start of an entry.
+// lone drive letter at the start of an entry (blanks or the entry's opening
+// quote may come before the letter).
 std::vector<std::string> SplitPathList(std::string_view pathValue);
 
 // A PATH entry as a directory text: one pair of double quotes enclosing the
