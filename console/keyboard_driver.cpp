@@ -1,0 +1,106 @@
+// Takes over the console and polls the keyboard as the prompts do, printing
+// every key string in hex ("key 00 48"), until a given key; then gives the
+// console back. For the end-to-end tests and the idle benchmark:
+//   --end=HEX      the key that ends the run, in hex bytes (default 71, "q")
+//   --busy=N       the key "b" prints N lines without polling in between
+//   --no-rest      a keyboard that never rests, for the benchmark's baseline
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/terminal_keyboard.h"
+
+namespace {
+
+struct DriverOptions {
+  std::string endKey = "q";
+  int busyLines = 0;
+  bool rest = true;
+};
+
+std::string FromHex(std::string_view hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  }
+  return bytes;
+}
+
+std::string ToHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += std::string(hex.empty() ? "" : " ") + kDigits[byte >> 4] + kDigits[byte & 15];
+  }
+  return hex;
+}
+
+DriverOptions ReadOptions(int argc, char** argv) {
+  DriverOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--end=")) {
+      options.endKey = FromHex(arg.substr(6));
+    } else if (arg.starts_with("--busy=")) {
+      options.busyLines = std::atoi(argv[i] + 7);
+    } else if (arg == "--no-rest") {
+      options.rest = false;
+    } else {
+      std::fprintf(stderr, "keyboard_driver: unknown option %s\n", argv[i]);
+      std::exit(2);
+    }
+  }
+  return options;
+}
+
+void PrintBusyLines(toz::Screen& screen, int count) {
+  for (int i = 1; i <= count; ++i) {
+    screen.PrintLine("busy " + std::to_string(i) + " ..............................");
+  }
+  screen.PrintLine("busy done");
+}
+
+void PollLoop(toz::Console& console, const DriverOptions& options) {
+  toz::Screen& screen = *console.screen;
+  for (;;) {
+    const std::string key = console.keyboard->PollKey();
+    if (key.empty()) {
+      continue;
+    }
+    screen.PrintLine("key " + ToHex(key));
+    if (key == options.endKey) {
+      return;
+    }
+    if (key == "b" && options.busyLines > 0) {
+      PrintBusyLines(screen, options.busyLines);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const DriverOptions options = ReadOptions(argc, argv);
+  toz::Console console = toz::TakeOverConsole(0, 1);
+  if (!options.rest && isatty(0) != 0) {
+    toz::TerminalKeyboardOptions spin;
+    spin.codeset = toz::LocaleInputCodeset();
+    spin.rest = std::chrono::milliseconds(0);
+    console.keyboard = toz::MakeTerminalKeyboard(
+        0, "", [screen = console.screen.get()] { screen->Flush(); }, spin);
+  }
+  console.screen->PrintLine("ready");
+  try {
+    PollLoop(console, options);
+  } catch (const toz::InputEnded&) {
+    console.screen->PrintLine("input ended");
+  }
+  console.restore();
+  return 0;
+}
