@@ -181,10 +181,35 @@ TEST_F(RedirectedTest, FindsTheFileThroughTozconfigAndPath) {
                                kPause + kQuit);
 }
 
-TEST_F(RedirectedTest, QuotedPathEntryWithBlanksOutsideEndsWithCode64) {
+TEST_F(RedirectedTest, BadSearchEntriesEndTheProgramBeforeALaterFind) {
   temp_.Write("help/toz64.doc", "never shown\r\n");
-  const std::string path = "/nonexistent: \"" + temp_.path() + "/help\" ;" + temp_.path() + "/help";
-  EXPECT_EQ(Run("2kq", {"PATH=" + path}).output, kMenu + "2\r\nHelp utility error 64 \r\n");
+  const std::string help = temp_.path() + "/help";
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"quotes with blanks outside them", {"PATH=/nonexistent: \"" + help + "\" ;" + help}, "64"},
+      {"an entry of one quote", {"PATH=\";" + help}, "64"},
+      {"a drive that is not there", {"PATH=D:\\TOZ;" + help}, "68"},
+      {"TOZCONFIG with a semicolon", {"TOZCONFIG=/nonexistent;" + help, "PATH=" + help}, "64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run("2kq", c.environment).output,
+              kMenu + "2\r\nHelp utility error " + c.code + " \r\n");
+  }
+}
+
+TEST_F(RedirectedTest, TozconfigOfBlanksAloneLooksInTheRoot) {
+  // The root holds no toz64.doc, so the file is not found; the empty PATH
+  // entries around it are passed over.
+  EXPECT_EQ(Run("2nq", {"TOZCONFIG=   ", "PATH=;\"\";:"}).output,
+            kMenu +
+                "2\r\nHelpfile \"toz64.doc\" not found.\r\n"
+                "Set environment path variable to point at TOZ files.\r\n" +
+                More("n") + kQuit);
 }
 
 }  // namespace
