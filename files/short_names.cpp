@@ -61,7 +61,8 @@ AliasBasis BasisOf(std::string_view hostName) {
 // The basis with the numeric tail ~n, the name cut to leave room for it.
 std::string WithTail(const AliasBasis& basis, int number) {
   const std::string tail = "~" + std::to_string(number);
-  std::string alias = basis.name.substr(0, kNameLength - tail.size()) + tail;
+  const std::size_t kept = tail.size() < kNameLength ? kNameLength - tail.size() : 0;
+  std::string alias = basis.name.substr(0, kept) + tail;
   if (!basis.extension.empty()) {
     alias += '.' + basis.extension;
   }
@@ -128,7 +129,8 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted
       continue;
     }
     const AliasBasis basis = BasisOf(sortedHostNames[i]);
-    int& number = nextNumber.try_emplace(basis.name + '.' + basis.extension, 1).first->second;
+    const std::string key = basis.name.substr(0, kNameLength - 2) + '.' + basis.extension;
+    int& number = nextNumber.try_emplace(key, 1).first->second;
     std::string alias = WithTail(basis, number);
     while (!taken.insert(alias).second) {
       alias = WithTail(basis, ++number);
