@@ -39,6 +39,14 @@ std::string HostFileSystem::FindFirstFile(std::string_view path) {
     return "";
   }
   const DirectoryListing listing = ListHostDirectory(directory.hostPath);
+  if (listing.error != 0 && pattern.find_first_of("*?") == std::string_view::npos) {
+    // A directory that may be searched but not read: a plain name can still
+    // be looked up.
+    const EntryLookup lookup = FindByShortName(directory.hostPath, pattern);
+    return lookup.error == 0 && IsOrdinaryFile(directory.hostPath, lookup.entry)
+               ? lookup.entry.shortName
+               : "";
+  }
   for (const HostEntry& entry : listing.entries) {
     if (MatchesDosPattern(pattern, entry.shortName) && IsOrdinaryFile(directory.hostPath, entry)) {
       return entry.shortName;

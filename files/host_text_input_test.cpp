@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -137,6 +138,27 @@ TEST_F(HostTextInputTest, OverlongLineFails) {
   tree_.Write("long.doc", std::string(LineReader::kMaxLineLength + 1, 'x'));
   input_.OpenForInput(DosPath("long.doc"));
   EXPECT_EQ(CodeOf([&] { input_.ReadLine(); }), ErrorCode::kIllegalFunctionCall);
+}
+
+// Permissions do not stop the superuser; these run for everyone else.
+TEST_F(HostTextInputTest, RefusedAccess) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not apply to the superuser";
+  }
+  chmod(tree_.Write("secret.doc", "x").c_str(), 0);
+  EXPECT_EQ(OpenCode(DosPath("secret.doc")), ErrorCode::kPathFileAccessError);
+  const std::string closed = tree_.MakeDirectory("closed");
+  tree_.Write("closed/x.doc", "x");
+  chmod(closed.c_str(), 0);
+  EXPECT_EQ(OpenCode(DosPath("closed\\x.doc")), ErrorCode::kPathFileAccessError);
+  EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\x.doc")), "");
+  // Searched but not read: a plain name is still found and opened.
+  chmod(closed.c_str(), 0100);
+  EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\x.doc")), "X.DOC");
+  EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\*.doc")), "");
+  input_.OpenForInput(DosPath("closed\\x.doc"));
+  EXPECT_EQ(ReadAll(), std::vector<std::string>{"x"});
+  chmod(closed.c_str(), 0700);
 }
 
 }  // namespace
