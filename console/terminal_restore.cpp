@@ -85,7 +85,9 @@ void InstallSignalRestore(const SignalRestore& restore) {
   }
   handlerData.outputFd = restore.outputFd;
   handlerData.resetSize = std::min(restore.resetBytes.size(), kMaxResetBytes);
-  std::memcpy(handlerData.resetBytes, restore.resetBytes.data(), handlerData.resetSize);
+  if (handlerData.resetSize > 0) {
+    std::memcpy(handlerData.resetBytes, restore.resetBytes.data(), handlerData.resetSize);
+  }
   handlerData.modesFd = restore.modesFd;
   handlerData.modes = restore.modes;
   restoredBySignal = 0;
