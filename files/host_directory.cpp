@@ -90,6 +90,52 @@ std::string HostPathOf(const std::vector<std::string>& components) {
   return path;
 }
 
+std::optional<std::vector<std::string>> HostCurrentComponents() {
+  std::error_code error;
+  const std::string current = std::filesystem::current_path(error).string();
+  if (error || current.empty() || current.front() != '/') {
+    return std::nullopt;
+  }
+  std::vector<std::string> components;
+  for (std::string_view component : SplitHostPath(current)) {
+    components.emplace_back(component);
+  }
+  return components;
+}
+
+// Turns the components of a host path text into short names, one after the
+// other, for as long as they exist on the host.
+class PathShortener {
+ public:
+  explicit PathShortener(std::vector<std::string> start) : directory_(std::move(start)) {}
+
+  std::string Shorten(std::string_view component) {
+    if (!shortening_ || component == ".") {
+      return std::string(component);
+    }
+    if (component == "..") {
+      // Climbing is lexical, as in the path expansion; above the root the
+      // rest stays as written, for the expansion to refuse.
+      shortening_ = !directory_.empty();
+      if (shortening_) {
+        directory_.pop_back();
+      }
+      return std::string(component);
+    }
+    EntryLookup lookup = FindByHostOrShortName(HostPathOf(directory_), component);
+    if (lookup.error != 0) {
+      shortening_ = false;
+      return std::string(component);
+    }
+    directory_.push_back(std::move(lookup.entry.hostName));
+    return std::move(lookup.entry.shortName);
+  }
+
+ private:
+  std::vector<std::string> directory_;  // the host directory reached, as host names
+  bool shortening_ = true;
+};
+
 }  // namespace
 
 DirectoryListing ListHostDirectory(const std::string& hostDirectory) {
@@ -192,14 +238,13 @@ std::optional<std::vector<std::string_view>> SplitExpandedPath(std::string_view 
 }
 
 std::optional<std::string> HostCurrentDirectoryInShortNames() {
-  std::error_code error;
-  const std::string current = std::filesystem::current_path(error).string();
-  if (error || current.empty() || current.front() != '/') {
+  const std::optional<std::vector<std::string>> current = HostCurrentComponents();
+  if (!current) {
     return std::nullopt;
   }
   std::string dosPath;
   std::string hostPath = "/";
-  for (std::string_view component : SplitHostPath(current)) {
+  for (const std::string& component : *current) {
     EntryLookup lookup = FindByHostOrShortName(hostPath, component);
     const std::string shortName =
         lookup.error == 0 ? lookup.entry.shortName : FirstAlias(component);
@@ -219,54 +264,35 @@ std::string ShortenHostPath(std::string_view candidate) {
   std::string result;
   std::string_view rest = candidate;
   if (rest.size() >= 2 && rest[1] == ':') {
+    // Only C: is a drive here; the path expansion refuses the others.
     if (DosUpperCase(rest.substr(0, 1)) != "C") {
       return std::string(candidate);
     }
     result = rest.substr(0, 2);
     rest.remove_prefix(2);
   }
-  // The host directory reached so far, as its host names.
-  std::vector<std::string> directory;
+  std::vector<std::string> start;
   if (rest.empty() || !IsPathSeparator(rest.front())) {
-    std::error_code error;
-    const std::string current = std::filesystem::current_path(error).string();
-    if (error) {
+    std::optional<std::vector<std::string>> current = HostCurrentComponents();
+    if (!current) {
       return std::string(candidate);
     }
-    for (std::string_view component : SplitHostPath(current)) {
-      directory.emplace_back(component);
-    }
+    start = std::move(*current);
   }
-  bool shortening = true;
-  std::size_t start = 0;
-  while (start < rest.size()) {
-    if (IsPathSeparator(rest[start])) {
-      result += rest[start++];
-      continue;
-    }
-    std::size_t end = start;
+  PathShortener shortener(std::move(start));
+  std::size_t position = 0;
+  while (position < rest.size()) {
+    std::size_t end = position;
     while (end < rest.size() && !IsPathSeparator(rest[end])) {
       ++end;
     }
-    const std::string_view component = rest.substr(start, end - start);
-    start = end;
-    if (!shortening || component == ".") {
-      result += component;
-    } else if (component == "..") {
-      // Climbing is lexical, as in the path expansion.
-      result += component;
-      shortening = !directory.empty();
-      if (shortening) {
-        directory.pop_back();
-      }
-    } else {
-      EntryLookup lookup = FindByHostOrShortName(HostPathOf(directory), component);
-      shortening = lookup.error == 0;
-      result += shortening ? std::string_view(lookup.entry.shortName) : component;
-      if (shortening) {
-        directory.push_back(std::move(lookup.entry.hostName));
-      }
+    if (end > position) {
+      result += shortener.Shorten(rest.substr(position, end - position));
     }
+    if (end < rest.size()) {
+      result += rest[end];  // the separator as written
+    }
+    position = end + 1;
   }
   return result;
 }
