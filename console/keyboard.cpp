@@ -46,7 +46,7 @@ class TerminalKeyboard final : public Keyboard {
     if (auto key = TakeKey()) {
       return Found(std::move(*key));
     }
-    if (emptyPolls_ > 0 && rest_ > milliseconds(0)) {
+    if (emptyPolls_ > 0) {
       Rest();
       if (auto key = TakeKey()) {
         return Found(std::move(*key));
@@ -78,17 +78,18 @@ class TerminalKeyboard final : public Keyboard {
   }
 
   // Sleeps until input arrives, for the rest at most, and no later than the
-  // end of the escape wait.
+  // end of the escape wait. What the program printed is shown first: the
+  // caller is waiting for a key, so its prompt must be on the screen.
   void Rest() {
     milliseconds wait = rest_;
     if (decoder_.Waiting()) {
       const auto left = std::chrono::ceil<milliseconds>(EscapeDeadline() - Clock::now());
       wait = std::clamp(left, milliseconds(0), wait);
     }
+    beforeWait_();
     if (wait > milliseconds(0)) {
-      beforeWait_();
+      ReadInput(wait);
     }
-    ReadInput(wait);
   }
 
   // Reads what the terminal holds, waiting up to `wait` for it. A hang-up or
