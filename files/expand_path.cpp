@@ -205,8 +205,9 @@ ExpandedPath ExpandPath(std::string_view path, const DosDrives& drives) {
     rest.remove_suffix(1);
   }
   // The floor is the position after the drive's colon: ".." cannot climb
-  // above the root of the drive.
-  const std::size_t floor = start.empty() ? 0 : 2;
+  // above the root of the drive. A network path keeps its two leading
+  // separators, or it would no longer be one.
+  const std::size_t floor = start.empty() ? 1 : 2;
   PathBuilder builder(std::move(start), floor);
   for (char c : rest) {
     builder.Add(c);

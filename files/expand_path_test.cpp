@@ -63,6 +63,7 @@ TEST(ExpandPathTest, ExpandsValidPaths) {
       // Network paths: no drive, no current directory.
       {"\\\\server\\share\\x", "\\\\SERVER\\SHARE\\X"},
       {"//server/x", "//SERVER/X"},
+      {"\\\\server\\..\\x", "\\\\X"},
       // Trailing blanks and NULs go; blanks inside a component stay.
       {std::string_view("\\x  \0 \0", 7), "C:\\X"},
       {"\\my docs\\x", "C:\\MY DOCS\\X"},
@@ -118,6 +119,8 @@ TEST(ExpandPathTest, RejectsBadPathsAndDrives) {
       {"\\..", ErrorCode::kBadFileName},
       {"..\\..\\..\\x", ErrorCode::kBadFileName},
       {"\\...", ErrorCode::kBadFileName},
+      {"\\\\..", ErrorCode::kBadFileName},  // a network path keeps its two separators
+      {"//server/../..", ErrorCode::kBadFileName},
       {"\\.x", ErrorCode::kBadFileName},
       {"\\.local\\bin", ErrorCode::kBadFileName},
       {"\\..x", ErrorCode::kBadFileName},
