@@ -39,7 +39,9 @@ class TerminalKeyboard final : public Keyboard {
   }
 
   std::string PollKey() override {
-    if (auto key = TakeKey()) {
+    // Keys already decoded come first. An unfinished sequence is settled only
+    // after reading: its rest may have arrived while the program was busy.
+    if (auto key = decoder_.Next()) {
       return Found(std::move(*key));
     }
     ReadInput(milliseconds(0));

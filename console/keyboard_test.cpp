@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "console/keyboard.h"
 #include "console/terminal_keyboard.h"
@@ -151,6 +152,15 @@ TEST_F(TerminalKeyboardTest, SequenceSplitOverReadsIsOneKey) {
   EXPECT_EQ(keyboard->PollKey(), "");
   pipe_.Write("5A");
   EXPECT_EQ(PollUntilKey(*keyboard), std::string("\0\x8d", 2));
+}
+
+TEST_F(TerminalKeyboardTest, SequenceFinishedWhileTheProgramWasBusyIsOneKey) {
+  auto keyboard = Make("\x1b");
+  pipe_.Write("[A");
+  // The program does not poll for longer than the escape wait; the rest of
+  // the sequence is waiting unread all the while.
+  std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 2);
+  EXPECT_EQ(keyboard->PollKey(), std::string("\0\x48", 2));
 }
 
 TEST_F(TerminalKeyboardTest, HangUpEndsTheInputAfterTheKeysSent) {
