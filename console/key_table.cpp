@@ -545,8 +545,8 @@ constexpr KeySequence kSequences[] = {
     {"\033`"sv, kExtended, 0x29},   // Alt+`
     {"\033~"sv, kExtended, 0x29},   // Alt+Shift+`
     {"\033\\"sv, kExtended, 0x2B},  // Alt+backslash
-    {"\033|"sv, kExtended, 0x2B},  // Alt+Shift+backslash
-    {"\033,"sv, kExtended, 0x33},  // Alt+,
+    {"\033|"sv, kExtended, 0x2B},   // Alt+Shift+backslash
+    {"\033,"sv, kExtended, 0x33},   // Alt+,
     {"\033<"sv, kExtended, 0x33},   // Alt+Shift+,
     {"\033."sv, kExtended, 0x34},   // Alt+.
     {"\033>"sv, kExtended, 0x34},   // Alt+Shift+.
@@ -624,7 +624,6 @@ constexpr KeySequence kSequences[] = {
     {"\010"sv, kCharacter, 0x08},   // Backspace (kbs=^H) / Ctrl+H / Ctrl+Backspace
     {"\033"sv, kCharacter, 0x1B},   // Escape (after the ESC timeout, nothing followed)
     {"\033 "sv, kCharacter, 0x20},  // Alt+Space
-
 };
 
 // The four BIOS columns of a key that has an Alt code; 0 where there is none.
@@ -668,10 +667,6 @@ constexpr KeyColumns kColumns[] = {
 };
 
 }  // namespace
-
-std::span<const KeySequence> KnownKeySequences() {
-  return kSequences;
-}
 
 std::string KeyString(const KeySequence& entry) {
   const char code = static_cast<char>(entry.code);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,9 +18,6 @@ struct KeySequence {
   KeyKind kind;
   std::uint8_t code;
 };
-
-// Every sequence the decoder knows by name, each once.
-std::span<const KeySequence> KnownKeySequences();
 
 // The key string of `bytes` when they are exactly one known sequence.
 std::optional<std::string> FindKeySequence(std::string_view bytes);
