@@ -271,6 +271,15 @@ TEST(RedirectedRunTest, LargeInputAndOutputDoNotBlock) {
   EXPECT_EQ(first.output.substr(4'000'000), "1000000\n");
 }
 
+// The output ends with the program, also when a process it left behind
+// still holds standard output open.
+TEST(RedirectedRunTest, OutputIsCompleteWhenTheProgramLeavesAProcessBehind) {
+  RedirectedResult result = RunRedirected(
+      Command({"/bin/sh", "-c", "head -c 100000 /dev/zero | tr '\\0' x; sleep 3 & exit 4"}));
+  EXPECT_EQ(result.output, std::string(100000, 'x'));
+  EXPECT_EQ(result.exitStatus, 4);
+}
+
 TEST(RedirectedRunTest, ProgramThatLeavesItsInputUnreadEnds) {
   RedirectedResult result = RunRedirected(Command({"/bin/true"}, std::string(2'000'000, 'q')));
   EXPECT_EQ(result.exitStatus, 0);

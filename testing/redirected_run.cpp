@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -19,9 +20,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kKillAfter{20};
+// How often the child's end is looked at while the pipes are quiet.
+constexpr int kPollSliceMs = 20;
 
 [[noreturn]] void ThrowErrno(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) {
+    close(fd);
+    fd = -1;
+  }
 }
 
 struct Pipe {
@@ -35,88 +45,114 @@ struct Pipe {
     read = fds[0];
     write = fds[1];
   }
-};
-
-void CloseFd(int& fd) {
-  if (fd >= 0) {
-    close(fd);
-    fd = -1;
+  ~Pipe() {
+    CloseFd(read);
+    CloseFd(write);
   }
-}
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+};
 
 int RemainingMs(Clock::time_point end) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-// Feeds the input and collects the output at the same time, so that a
-// program that writes much before it reads cannot block against the test.
-// Returns false when the deadline passed first.
-bool Exchange(int toChild,
-              int fromChild,
-              std::string_view input,
-              std::string& output,
-              Clock::time_point end) {
-  size_t written = 0;
-  if (input.empty()) {
-    CloseFd(toChild);
-  }
-  while (fromChild >= 0) {
-    pollfd entries[2] = {{.fd = fromChild, .events = POLLIN, .revents = 0},
-                         {.fd = toChild, .events = POLLOUT, .revents = 0}};
-    int ready = poll(entries, toChild >= 0 ? 2 : 1, RemainingMs(end));
-    if (ready < 0 && errno != EINTR) {
-      ThrowErrno("poll");
-    }
-    if (ready == 0) {
-      CloseFd(toChild);
-      CloseFd(fromChild);
-      return false;
-    }
-    if (toChild >= 0 && (entries[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t count = write(toChild, input.data() + written, input.size() - written);
-      if (count > 0) {
-        written += static_cast<size_t>(count);
-      }
-      // A program that stops reading (EPIPE) gets no more input.
-      if (written == input.size() || (count < 0 && errno != EAGAIN && errno != EINTR)) {
-        CloseFd(toChild);
-      }
-    }
-    if (entries[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char buffer[65536];
-      ssize_t count = read(fromChild, buffer, sizeof buffer);
-      if (count > 0) {
-        output.append(buffer, static_cast<size_t>(count));
-      } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
-        CloseFd(fromChild);
-      }
-    }
-  }
-  CloseFd(toChild);
-  return true;
-}
+// The exchange with a running child through its standard input and output.
+class Exchange {
+ public:
+  Exchange(pid_t pid, int& toChild, int& fromChild, std::string_view input)
+      : pid_(pid), toChild_(toChild), fromChild_(fromChild), input_(input) {}
 
-// Waits for the child until `end`, then kills it.
-int WaitForChild(pid_t pid, Clock::time_point end) {
-  int status = 0;
-  while (true) {
-    pid_t result = waitpid(pid, &status, WNOHANG);
-    if (result == pid) {
-      return status;
+  // Feeds the input and collects the output at the same time, so that a
+  // program that writes much before it reads cannot block against the test,
+  // until the child has ended; returns its wait status. Kills it at `end`.
+  int Run(Clock::time_point end) {
+    if (input_.empty()) {
+      CloseFd(toChild_);
     }
-    if (result < 0 && errno != EINTR) {
-      ThrowErrno("waitpid");
-    }
-    if (Clock::now() >= end) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    while (true) {
+      pid_t result = waitpid(pid_, &status, WNOHANG);
+      if (result == pid_) {
+        DrainOutput();
+        CloseFd(toChild_);
+        return status;
       }
-      return status;
+      if (result < 0 && errno != EINTR) {
+        ThrowErrno("waitpid");
+      }
+      if (Clock::now() >= end) {
+        kill(pid_, SIGKILL);
+      }
+      Poll(std::min(RemainingMs(end), kPollSliceMs));
     }
-    poll(nullptr, 0, 5);
   }
-}
+
+  std::string TakeOutput() { return std::move(output_); }
+
+ private:
+  void Poll(int timeoutMs) {
+    pollfd entries[2];
+    nfds_t count = 0;
+    if (fromChild_ >= 0) {
+      entries[count++] = {.fd = fromChild_, .events = POLLIN, .revents = 0};
+    }
+    if (toChild_ >= 0) {
+      entries[count++] = {.fd = toChild_, .events = POLLOUT, .revents = 0};
+    }
+    if (poll(entries, count, timeoutMs) <= 0) {
+      return;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      short events = entries[i].revents;
+      if (entries[i].fd == toChild_ && (events & (POLLOUT | POLLERR | POLLHUP))) {
+        WriteInput();
+      } else if (entries[i].fd == fromChild_ && (events & (POLLIN | POLLERR | POLLHUP))) {
+        if (!ReadOutput()) {
+          CloseFd(fromChild_);
+        }
+      }
+    }
+  }
+
+  void WriteInput() {
+    ssize_t count = write(toChild_, input_.data() + written_, input_.size() - written_);
+    if (count > 0) {
+      written_ += static_cast<size_t>(count);
+    }
+    // A program that stops reading (EPIPE) gets no more input.
+    if (written_ == input_.size() || (count < 0 && errno != EAGAIN && errno != EINTR)) {
+      CloseFd(toChild_);
+    }
+  }
+
+  // False at the end of the output, or when nothing is there just now.
+  bool ReadOutput() {
+    char buffer[65536];
+    ssize_t count = read(fromChild_, buffer, sizeof buffer);
+    if (count > 0) {
+      output_.append(buffer, static_cast<size_t>(count));
+      return true;
+    }
+    return count < 0 && errno == EINTR;
+  }
+
+  // Takes what the ended child left in the pipe. A process it left behind
+  // may hold the pipe open, so the end of the output is not waited for.
+  void DrainOutput() {
+    while (fromChild_ >= 0 && ReadOutput()) {
+    }
+    CloseFd(fromChild_);
+  }
+
+  pid_t pid_;
+  int& toChild_;
+  int& fromChild_;
+  std::string_view input_;
+  size_t written_ = 0;
+  std::string output_;
+};
 
 }  // namespace
 
@@ -149,11 +185,10 @@ RedirectedResult RunRedirected(const RedirectedOptions& options) {
   fcntl(input.write, F_SETFL, O_NONBLOCK);
   fcntl(output.read, F_SETFL, O_NONBLOCK);
 
+  Exchange exchange(pid, input.write, output.read, options.input);
+  int status = exchange.Run(end);
   RedirectedResult result;
-  if (!Exchange(input.write, output.read, options.input, result.output, end)) {
-    kill(pid, SIGKILL);
-  }
-  int status = WaitForChild(pid, end);
+  result.output = exchange.TakeOutput();
   if (WIFEXITED(status)) {
     result.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -22,7 +22,8 @@ struct RedirectedResult {
 
 // Runs the program to its end (killed after 20 s) and collects its output.
 // Standard error stays the test's own. Input and output are exchanged at the
-// same time, so neither size can block. From the first call on, the test
+// same time, so neither size can block. The output ends with the program: a
+// process it left behind is not waited for. From the first call on, the test
 // process ignores SIGPIPE (the program gets the default back).
 // A program that cannot be started ends with status 127.
 RedirectedResult RunRedirected(const RedirectedOptions& options);
