@@ -1,0 +1,126 @@
+// Helpers of the hostile-input suite: the program's redirected texts, a
+// child process with standard streams of the test's choosing, and the checks
+// that the terminal was neither driven by foreign bytes nor left changed.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/pty_session.h"
+
+namespace toz::hostile {
+
+using namespace std::chrono_literals;
+
+// The program's own texts as they appear on redirected output.
+extern const std::string kMenu;
+extern const std::string kPause;
+extern const std::string kQuit;  // the menu, answered with "q"
+std::string More(const std::string& answer);
+std::string NotFoundDialogue(const std::string& helpFileName);
+std::string ErrorRow(int code);
+
+// The environment of every run: no search path and no page length unless a
+// test sets them.
+std::vector<std::string> CleanEnvironment(const std::vector<std::string>& changes = {});
+
+// The lines of a help file as the pager reads them: CR or CR LF ends a line,
+// an LF stays inside it (and so does a CR right after an LF), NUL is dropped,
+// Ctrl-Z ends the text.
+std::vector<std::string> HelpFileLines(std::string_view bytes);
+// A line as redirected output shows it: CR and LF each become CR LF, then the
+// line end.
+std::string RedirectedLine(std::string_view line);
+// What the pager writes for `bytes` answered with "c" at the first prompt.
+std::string ViewedNonstop(std::string_view bytes);
+
+// A pipe whose ends are closed on exec and at destruction.
+struct Pipe {
+  Pipe();
+  ~Pipe();
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  void CloseRead();
+  void CloseWrite();
+  int read = -1;
+  int write = -1;
+};
+
+// Reads from `fd` into `collected` until it holds `text`, the writer closes
+// or the deadline passes; true when `text` arrived.
+bool ReadUntil(int fd,
+               std::string& collected,
+               std::string_view text,
+               std::chrono::milliseconds deadline = 20s);
+// Reads from `fd` until its writer closes it; false when the deadline passed.
+bool ReadToEnd(int fd, std::string& collected, std::chrono::milliseconds deadline = 20s);
+
+// The program with standard input and output given as file descriptors of
+// the test (-1: closed in the child); standard error stays the test's own.
+class Child {
+ public:
+  Child(int input,
+        int output,
+        const std::string& workingDirectory,
+        const std::vector<std::string>& environment);
+  ~Child();  // kills the program if it still runs
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Waits for the program's end; false when the deadline passed first (the
+  // program is then killed).
+  bool Wait(std::chrono::milliseconds deadline = 20s);
+  void Signal(int signal) const;
+  pid_t Pid() const { return pid_; }
+  int ExitStatus() const;  // -1 when a signal ended it
+  int TermSignal() const;  // 0 when it exited
+  long PeakRssKib() const { return peakRssKib_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+  long peakRssKib_ = 0;
+};
+
+// A file descriptor opened on `path` with `flags`, closed at destruction.
+class OpenFile {
+ public:
+  OpenFile(const std::string& path, int flags);
+  ~OpenFile();
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The program in an 80 x 25 pseudo-terminal in `workingDirectory`.
+testing::PtyOptions InTerminal(const std::string& workingDirectory,
+                               const std::vector<std::string>& environment = {});
+// Waits until the menu prompt of the first screen holds the cursor.
+bool WaitForFirstPrompt(testing::PtySession& session);
+// The modes of a fresh pseudo-terminal, as every session starts with them.
+termios FreshModes();
+// The terminal as the program found it: modes, full scrolling region,
+// autowrap on, cursor visible. Probes the terminal: read the screen first.
+void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before);
+
+// True when the program's bytes to the terminal hold no control function but
+// the ones a screen renderer sends: printable text (valid UTF-8 without C1
+// code points when `utf8`, plain ASCII otherwise), CR, LF, BS and BEL,
+// cursor and colour sequences, and at most one cursor position request.
+::testing::AssertionResult OnlyRendererControls(std::string_view output, bool utf8 = true);
+
+// Every byte value from `first` to `last`, without those in `except`.
+std::string ByteRange(int first, int last, std::string_view except = "");
+
+}  // namespace toz::hostile
