@@ -1,9 +1,37 @@
 #include "console/redirected_screen.h"
 
+#include <cstring>
+
 #include "console/screen_model.h"
 #include "shell/error_code.h"
 
 namespace toz {
+namespace {
+
+constexpr std::uint64_t kEveryByte(std::uint8_t byte) {
+  return 0x0101010101010101ULL * byte;
+}
+
+// How many bytes at the front of `text` lie outside 09h..0Dh, the bytes
+// that change the column count other than by one: eight bytes at a time
+// while none is below 20h.
+std::size_t OneColumnRun(std::string_view text) {
+  std::size_t count = 0;
+  while (count + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + count, 8);
+    if (((word - kEveryByte(0x20)) & ~word & kEveryByte(0x80)) != 0) {
+      break;
+    }
+    count += 8;
+  }
+  while (count < text.size() && static_cast<std::uint8_t>(text[count] - 0x09) > 0x0D - 0x09) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
 
 RedirectedScreen::RedirectedScreen(std::shared_ptr<OutputBuffer> out,
                                    int width,
@@ -52,20 +80,26 @@ void RedirectedScreen::LineEnd() {
 void RedirectedScreen::Write(std::string_view text) {
   std::string& pending = out_->Pending();
   std::size_t plainStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto byte = static_cast<std::uint8_t>(text[i]);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = OneColumnRun(text.substr(i));
+    outputColumn_ += static_cast<std::int64_t>(run);
+    i += run;
+    if (i == text.size()) {
+      break;
+    }
+    char byte = text[i];
     if (byte == 0x09) {
       outputColumn_ = (outputColumn_ + 8) / 8 * 8 + 1;
-    } else if (byte >= 0x0A && byte <= 0x0D) {
-      outputColumn_ = 1;
-      if (byte == 0x0A || byte == 0x0D) {
-        pending.append(text.data() + plainStart, i - plainStart);
-        pending += "\r\n";
-        plainStart = i + 1;
-      }
     } else {
-      ++outputColumn_;
+      outputColumn_ = 1;
     }
+    if (byte == 0x0A || byte == 0x0D) {
+      pending.append(text.data() + plainStart, i - plainStart);
+      pending += "\r\n";
+      plainStart = i + 1;
+    }
+    ++i;
   }
   pending.append(text.data() + plainStart, text.size() - plainStart);
 }

@@ -29,3 +29,9 @@ if(TOZ_BUILD_TESTS)
     SCREEN_DRIVER_PATH="$<TARGET_FILE:screen_driver>")
   add_dependencies(console_tests screen_driver)
 endif()
+
+# The screen's throughput against cat, on a pseudo-terminal and a file.
+add_executable(screen_bench ${PROJECT_SOURCE_DIR}/bench/screen/screen_bench.cpp)
+toz_set_options(screen_bench)
+target_compile_definitions(screen_bench PRIVATE SCREEN_DRIVER_PATH="$<TARGET_FILE:screen_driver>")
+add_dependencies(screen_bench screen_driver)

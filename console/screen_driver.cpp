@@ -13,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "shell/error_code.h"
@@ -34,11 +35,28 @@ std::string RestOfLine(std::istream& words) {
   return rest;
 }
 
+// Reads the file in blocks and prints every line, without its LF.
 void PrintFileLines(toz::Screen& screen, const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  std::string line;
-  while (std::getline(file, line)) {
-    screen.PrintLine(line);
+  std::vector<char> block(1 << 20);
+  std::string carried;
+  while (file) {
+    file.read(block.data(), static_cast<std::streamsize>(block.size()));
+    std::string_view rest(block.data(), static_cast<std::size_t>(file.gcount()));
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      if (carried.empty()) {
+        screen.PrintLine(rest.substr(0, end));
+      } else {
+        carried += rest.substr(0, end);
+        screen.PrintLine(carried);
+        carried.clear();
+      }
+      rest.remove_prefix(end + 1);
+    }
+    carried += rest;
+  }
+  if (!carried.empty()) {
+    screen.PrintLine(carried);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "console/screen_model.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "shell/error_code.h"
 
@@ -22,22 +24,41 @@ constexpr std::uint8_t kStartAttribute = 7;
 
 // Only these ten bytes act; every other byte, 00h and 08h included, is a
 // character with a glyph.
-constexpr bool IsControl(std::uint8_t byte) {
-  switch (byte) {
-    case kBell:
-    case kTab:
-    case kLineFeed:
-    case kHome:
-    case kFormFeed:
-    case kCarriageReturn:
-    case kCursorRight:
-    case kCursorLeft:
-    case kCursorUp:
-    case kCursorDown:
-      return true;
-    default:
-      return false;
+constexpr std::array<bool, 256> kIsControl = [] {
+  std::array<bool, 256> table{};
+  for (std::uint8_t byte : {kBell, kTab, kLineFeed, kHome, kFormFeed, kCarriageReturn, kCursorRight,
+                            kCursorLeft, kCursorUp, kCursorDown}) {
+    table[byte] = true;
   }
+  return table;
+}();
+
+constexpr bool IsControl(std::uint8_t byte) {
+  return kIsControl[byte];
+}
+
+constexpr std::uint64_t kEveryByte(std::uint8_t byte) {
+  return 0x0101010101010101ULL * byte;
+}
+
+// How many bytes at the front of `text`, up to `limit`, are characters.
+// Eight bytes at a time while none of them is below 20h, where all the
+// acting bytes lie.
+std::size_t CharacterRun(std::string_view text, std::size_t limit) {
+  std::size_t end = std::min(limit, text.size());
+  std::size_t count = 0;
+  while (count + 8 <= end) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + count, 8);
+    if (((word - kEveryByte(0x20)) & ~word & kEveryByte(0x80)) != 0) {
+      break;
+    }
+    count += 8;
+  }
+  while (count < end && !IsControl(static_cast<std::uint8_t>(text[count]))) {
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -68,15 +89,26 @@ ScreenModel::ScreenModel(int width, int height, int row, int column, ScreenRende
       row_(std::clamp(row, 1, height - 1)),
       column_(std::clamp(column, 1, width)),
       scrollArmed_(row >= height),
-      cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+      bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), ' '),
+      attributes_(bytes_.size(), kStartAttribute),
       renderer_(renderer) {}
 
-const ScreenCell& ScreenModel::CellAt(int row, int column) const {
-  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+std::size_t ScreenModel::Index(int row, int column) const {
+  int stored = row == height_ ? row - 1 : (row - 1 + topRow_) % (height_ - 1);
+  return static_cast<std::size_t>(stored) * static_cast<std::size_t>(width_) +
+         static_cast<std::size_t>(column - 1);
 }
 
-ScreenCell& ScreenModel::Cell(int row, int column) {
-  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+ScreenCell ScreenModel::CellAt(int row, int column) const {
+  std::size_t at = Index(row, column);
+  return {bytes_[at], attributes_[at]};
+}
+
+void ScreenModel::FillRow(int row, std::uint8_t attribute) {
+  std::size_t at = Index(row, 1);
+  std::size_t width = static_cast<std::size_t>(width_);
+  std::memset(bytes_.data() + at, ' ', width);
+  std::memset(attributes_.data() + at, attribute, width);
 }
 
 void ScreenModel::SetColor(std::int16_t foreground, std::int16_t background) {
@@ -199,16 +231,10 @@ std::size_t ScreenModel::WriteRun(std::string_view text) {
   if (rowFull_) {
     LineEnd();
   }
-  std::size_t room = static_cast<std::size_t>(width_ - column_ + 1);
-  std::size_t count = 0;
-  while (count < text.size() && count < room &&
-         !IsControl(static_cast<std::uint8_t>(text[count]))) {
-    ++count;
-  }
-  ScreenCell* cell = &Cell(row_, column_);
-  for (std::size_t i = 0; i < count; ++i) {
-    cell[i] = {static_cast<std::uint8_t>(text[i]), attribute_};
-  }
+  std::size_t count = CharacterRun(text, static_cast<std::size_t>(width_ - column_ + 1));
+  std::size_t at = Index(row_, column_);
+  std::memcpy(bytes_.data() + at, text.data(), count);
+  std::memset(attributes_.data() + at, attribute_, count);
   renderer_.PlaceText(row_, column_, text.substr(0, count), attribute_);
   column_ += static_cast<int>(count);
   if (column_ > width_) {
@@ -242,17 +268,15 @@ void ScreenModel::LineEnd() {
 
 // Rows 2..H-1 move up; row H, outside the window, never moves.
 void ScreenModel::Scroll(std::uint8_t attribute) {
-  auto rowStart = [this](int row) {
-    return cells_.begin() + static_cast<std::ptrdiff_t>((row - 1) * width_);
-  };
-  std::copy(rowStart(2), rowStart(height_), rowStart(1));
-  std::fill(rowStart(height_ - 1), rowStart(height_), ScreenCell{' ', attribute});
+  topRow_ = (topRow_ + 1) % (height_ - 1);
+  FillRow(height_ - 1, attribute);
   renderer_.ScrollWindow(attribute);
 }
 
 // A form feed is the one thing that clears row H too.
 void ScreenModel::Clear() {
-  std::fill(cells_.begin(), cells_.end(), ScreenCell{' ', attribute_});
+  std::fill(bytes_.begin(), bytes_.end(), ' ');
+  std::fill(attributes_.begin(), attributes_.end(), attribute_);
   renderer_.ClearScreen(attribute_);
   row_ = 1;
   column_ = 1;

@@ -70,7 +70,7 @@ class ScreenModel {
   bool RowFull() const { return rowFull_; }
   std::uint8_t Attribute() const { return attribute_; }
   bool CursorVisible() const { return cursorVisible_; }
-  const ScreenCell& CellAt(int row, int column) const;
+  ScreenCell CellAt(int row, int column) const;
   // Where the terminal's cursor stands for the output position: a full row
   // keeps it on its last column, since there is no column W + 1 to show.
   int CursorColumn() const { return column_; }
@@ -89,7 +89,8 @@ class ScreenModel {
   void CursorRight();
   void CursorLeft();
   void FollowCursor();
-  ScreenCell& Cell(int row, int column);
+  std::size_t Index(int row, int column) const;
+  void FillRow(int row, std::uint8_t attribute);
 
   int width_;
   int height_;
@@ -109,7 +110,13 @@ class ScreenModel {
   // Started on row H: the first operation that touches the screen scrolls
   // the window once, so the first line lands below the command line.
   bool scrollArmed_ = false;
-  std::vector<ScreenCell> cells_;
+  // Rows 1..H-1 are a ring, so that a scroll moves no cells: window row r
+  // is stored at ((r - 1 + topRow_) mod (H - 1)); row H is stored last.
+  int topRow_ = 0;
+  // Character bytes and attributes in two planes, so that runs and blank
+  // rows are plain block copies and fills.
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t> attributes_;
   ScreenRenderer& renderer_;
 };
 

@@ -1,5 +1,7 @@
 #include "console/terminal_renderer.h"
 
+#include <cstring>
+
 #include "console/ascii_glyphs.h"
 #include "console/cp437.h"
 
@@ -32,6 +34,29 @@ std::size_t EncodeUtf8(char32_t code, char* out) {
   out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
   out[2] = static_cast<char>(0x80 | (code & 0x3F));
   return 3;
+}
+
+constexpr std::uint64_t kEveryByte(std::uint8_t byte) {
+  return 0x0101010101010101ULL * byte;
+}
+
+// The length of the stretch at the front of `bytes` that is printable ASCII
+// (20h..7Eh), its own glyph: eight bytes at a time, a flagged word (a byte
+// below 20h, 7Fh, or from 80h up) finishing byte by byte.
+std::size_t AsciiRun(std::string_view bytes) {
+  std::size_t count = 0;
+  while (count + 8 <= bytes.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + count, 8);
+    if ((((word - kEveryByte(0x20)) | (word + kEveryByte(0x01)) | word) & kEveryByte(0x80)) != 0) {
+      break;
+    }
+    count += 8;
+  }
+  while (count < bytes.size() && bytes[count] >= 0x20 && bytes[count] < 0x7F) {
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -94,11 +119,9 @@ void TerminalRenderer::AppendGlyphs(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     // Printable ASCII is its own glyph: copy such stretches whole.
-    std::size_t start = i;
-    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] < 0x7F) {
-      ++i;
-    }
-    out_.append(bytes.data() + start, i - start);
+    std::size_t plain = AsciiRun(bytes.substr(i));
+    out_.append(bytes.data() + i, plain);
+    i += plain;
     if (i < bytes.size()) {
       const Glyph& glyph = glyphs_[static_cast<std::uint8_t>(bytes[i])];
       out_.append(glyph.bytes, glyph.size);
@@ -214,6 +237,15 @@ void TerminalRenderer::MoveTo(int row, int column) {
 }
 
 std::string TerminalRenderer::CheapestMove(int row, int column) const {
+  // The common moves first, without formatting anything: the run goes on,
+  // a new row starts below, or the row that just scrolled starts again.
+  if (cursorRow_ == row && (cursorColumn_ == column || column == 1)) {
+    return cursorColumn_ == column ? "" : "\r";
+  }
+  if (cursorRow_ && *cursorRow_ + 1 == row && column == 1) {
+    // Inside the window, above its bottom row: the line feed cannot scroll.
+    return "\r\n";
+  }
   std::string best = codes_.moveTo(row, column);
   auto consider = [&best](std::string candidate) {
     if (candidate.size() < best.size()) {
@@ -221,20 +253,12 @@ std::string TerminalRenderer::CheapestMove(int row, int column) const {
     }
   };
   if (cursorRow_ == row) {
-    if (cursorColumn_ == column) {
-      return "";
-    }
-    if (column == 1) {
-      consider("\r");
-    } else if (cursorColumn_ && column > *cursorColumn_) {
+    if (cursorColumn_ && column > *cursorColumn_) {
       consider(codes_.moveRight(column - *cursorColumn_));
     } else if (cursorColumn_) {
       consider(codes_.moveLeft(*cursorColumn_ - column));
     }
     consider(codes_.moveToColumn(column));
-  } else if (cursorRow_ && *cursorRow_ + 1 == row && column == 1) {
-    // Inside the window, above its bottom row: the line feed cannot scroll.
-    consider("\r\n");
   }
   return best;
 }
