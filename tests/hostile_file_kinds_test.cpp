@@ -1,0 +1,136 @@
+// A help file name that is not an ordinary file: a FIFO without a writer, a
+// device, a socket, a directory, symbolic links to them or to nothing. Only
+// ordinary files match, so each is missing to the locator: the not-found
+// dialogue, or the next candidate when there is one. Nothing is opened, so
+// nothing hangs.
+//
+// A file removed between the lookup and the open cannot be timed from
+// outside the program without hooking its calls; it is not tried here.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/pty_session.h"
+#include "testing/redirected_run.h"
+#include "tests/hostile_support.h"
+
+namespace toz::hostile {
+namespace {
+
+using testing::PtySession;
+using testing::TempDir;
+
+// Makes something at `path`; false when this machine does not allow it.
+using Maker = std::function<bool(const std::string& path)>;
+
+bool MakeSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof address.sun_path) {
+    return false;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool made = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return made;
+}
+
+Maker LinkTo(const std::string& target) {
+  return [target](const std::string& path) { return symlink(target.c_str(), path.c_str()) == 0; };
+}
+
+struct Kind {
+  const char* name;
+  const char* fileName;  // as it stands in the current directory
+  Maker make;
+};
+
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"a FIFO without a writer", "toz64.doc",
+       [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+      {"a character device", "toz64.doc",
+       [](const std::string& path) {
+         return mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;  // as /dev/zero
+       }},
+      {"a link to /dev/zero", "toz64.doc", LinkTo("/dev/zero")},
+      {"a link to /dev/null", "toz64.doc", LinkTo("/dev/null")},
+      {"a link to /dev/tty", "toz64.doc", LinkTo("/dev/tty")},
+      {"a socket", "toz64.doc", MakeSocket},
+      {"a directory", "toz64.doc",
+       [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }},
+      {"a directory in upper case", "TOZ64.DOC",
+       [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }},
+      {"a dangling link", "toz64.doc", LinkTo("nowhere/toz64.doc")},
+      {"a link to itself", "toz64.doc", LinkTo("toz64.doc")},
+      {"a link to a FIFO", "toz64.doc",
+       [](const std::string& path) {
+         return mkfifo((path + ".fifo").c_str(), 0644) == 0 && LinkTo("toz64.doc.fifo")(path);
+       }},
+      {"a link to a directory", "toz64.doc", LinkTo("/")},
+  };
+  return kinds;
+}
+
+TEST(HostileFileKindTest, OnlyOrdinaryFilesMatch) {
+  for (const Kind& kind : Kinds()) {
+    for (const bool laterCandidate : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (laterCandidate ? ", a real file in TOZCONFIG" : ""));
+      TempDir temp;
+      const std::string work = temp.MakeDir("work");
+      if (!kind.make(work + "/" + kind.fileName)) {
+        GTEST_LOG_(INFO) << kind.name << ": cannot be made here (" << std::strerror(errno) << ")";
+        continue;
+      }
+      std::vector<std::string> environment;
+      std::string shown = NotFoundDialogue("toz64.doc") + More("c") + kQuit;
+      if (laterCandidate) {
+        temp.Write("config/toz64.doc", "the real file\r\n");
+        environment.push_back("TOZCONFIG=" + temp.path() + "/config");
+        shown = "the real file\r\n" + kPause + kQuit;
+      }
+      testing::RedirectedOptions options;
+      options.argv = {testing::TozhelpPath()};
+      options.input = "2ckq";
+      options.environment = CleanEnvironment(environment);
+      options.workingDirectory = work;
+      const testing::RedirectedResult result = testing::RunRedirected(options);
+      EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
+      EXPECT_EQ(result.output, kMenu + "2\r\n" + shown);
+    }
+  }
+}
+
+TEST(HostileFileKindTest, TerminalShowsTheNotFoundDialogue) {
+  const termios before = FreshModes();
+  for (const size_t index : {0, 2}) {  // the FIFO and the link to /dev/zero
+    const Kind& kind = Kinds()[index];
+    SCOPED_TRACE(kind.name);
+    TempDir temp;
+    ASSERT_TRUE(kind.make(temp.path() + "/" + kind.fileName));
+    PtySession session(InTerminal(temp.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitForText("More(y/n/c)?")) << session.ScreenText();
+    EXPECT_EQ(session.RowText(13), "Helpfile \"toz64.doc\" not found.");
+    EXPECT_EQ(session.RowText(14), "Set environment path variable to point at TOZ files.");
+    session.SendKeys("cq");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    ExpectTerminalGivenBack(session, before);
+  }
+}
+
+}  // namespace
+}  // namespace toz::hostile
