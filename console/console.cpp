@@ -81,7 +81,9 @@ ScreenSetUp MakeScreen(int inputFd, int outputFd, bool inputIsTerminal, std::str
   if (isatty(outputFd) != 0) {
     codes = LoadTerminalCodes(outputFd);
   }
-  WindowSize size = TerminalSize(outputFd);
+  // With standard output redirected the console is still the input's
+  // terminal, whose width the fitting rule uses.
+  WindowSize size = TerminalSize(isatty(outputFd) != 0 || !inputIsTerminal ? outputFd : inputFd);
   RendererOptions options{std::max(size.columns, 1), std::max(size.rows, 2), LocaleIsUtf8(),
                           WantsDirectColor()};
   if (!codes) {

@@ -76,6 +76,17 @@ TEST_F(ScreenEndToEndTest, OutputBelowOldScreenScrollsItAndSparesBottomRow) {
   EXPECT_EQ(session.Cursor().column, 1);
 }
 
+TEST_F(ScreenEndToEndTest, ScrolledInRowTakesTheCurrentBackground) {
+  PtySession session(Driver("color 15 1\ntextline blue\n", OldScreen(24, 1)));
+  ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+  EXPECT_EQ(session.RowText(23), "blue24");  // over "old 24"
+  EXPECT_EQ(session.CellAt(23, 80).pcBackground, -1) << "the rest of the row keeps its colours";
+  EXPECT_EQ(session.CellAt(24, 1).pcBackground, 1);
+  EXPECT_EQ(session.CellAt(24, 80).pcBackground, 1);
+  EXPECT_EQ(session.CellAt(25, 1).pcBackground, -1);
+  EXPECT_EQ(session.RowText(25), "old 25");
+}
+
 TEST_F(ScreenEndToEndTest, StartsAtTheCursorAndWrapsByItself) {
   PtySession session(Driver("text " + std::string(85, 'w') + "\n", OldScreen(5, 3)));
   ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
