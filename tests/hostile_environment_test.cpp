@@ -1,0 +1,146 @@
+// Hostile TOZCONFIG and PATH values: 100 KB long, full of control bytes,
+// holding every character a DOS path may not hold. A candidate with such a
+// character ends the program with code 64; PATH is split at ";" and ":", so
+// those two never reach a candidate from it, while TOZCONFIG names one
+// directory and is used as it stands.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "testing/redirected_run.h"
+#include "tests/hostile_support.h"
+
+namespace toz::hostile {
+namespace {
+
+using testing::TempDir;
+
+constexpr size_t k100Kb = 100 * 1024;
+
+enum class Outcome { kFound, kNotFound, kCode64, kCode68 };
+
+std::string Repeated(const std::string& piece, size_t size) {
+  std::string text;
+  while (text.size() + piece.size() <= size) {
+    text += piece;
+  }
+  return text;
+}
+
+std::string Hex(char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02Xh", static_cast<unsigned char>(byte));
+  return text;
+}
+
+class HostileEnvironmentTest : public ::testing::Test {
+ protected:
+  // Runs topic 2 with `environment`; the help file is only in `help_`, or
+  // also in the current directory when `inWork`.
+  void Expect(const std::vector<std::string>& environment, Outcome outcome, bool inWork = false) {
+    TempDir work;
+    if (inWork) {
+      work.Write("toz64.doc", "in the current directory\r\n");
+    }
+    testing::RedirectedOptions options;
+    options.argv = {testing::TozhelpPath()};
+    options.input = "2ckq";
+    options.environment = CleanEnvironment(environment);
+    options.workingDirectory = work.path();
+    const testing::RedirectedResult result = testing::RunRedirected(options);
+    EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
+    std::string shown;
+    switch (outcome) {
+      case Outcome::kFound:
+        shown =
+            (inWork ? "in the current directory\r\n" : "from the search path\r\n") + kPause + kQuit;
+        break;
+      case Outcome::kNotFound:
+        shown = NotFoundDialogue("toz64.doc") + More("c") + kQuit;
+        break;
+      case Outcome::kCode64:
+        shown = ErrorRow(64);
+        break;
+      case Outcome::kCode68:
+        shown = ErrorRow(68);
+        break;
+    }
+    EXPECT_EQ(result.output, kMenu + "2\r\n" + shown);
+  }
+
+  TempDir temp_;
+  // The directory of the help file for the search path.
+  const std::string help_ =
+      temp_.Write("help/toz64.doc", "from the search path\r\n").substr(0, temp_.path().size() + 5);
+};
+
+TEST_F(HostileEnvironmentTest, HugeValues) {
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    Outcome outcome;
+  } cases[] = {
+      // One component of 100 KB is cut to eight and three characters.
+      {"TOZCONFIG: one long name", {"TOZCONFIG=" + std::string(k100Kb, 'a')}, Outcome::kNotFound},
+      {"TOZCONFIG: many directories", {"TOZCONFIG=" + Repeated("a/", k100Kb)}, Outcome::kCode64},
+      {"TOZCONFIG: control bytes", {"TOZCONFIG=" + std::string(k100Kb, '\x01')}, Outcome::kCode64},
+      {"TOZCONFIG: blanks", {"TOZCONFIG=" + std::string(k100Kb, ' ')}, Outcome::kNotFound},
+      {"PATH: thousands of missing directories, then the file",
+       {"PATH=" + Repeated("/nonexistent:", k100Kb) + help_},
+       Outcome::kFound},
+      {"PATH: separators only", {"PATH=" + Repeated(";:", k100Kb)}, Outcome::kNotFound},
+      {"PATH: quotes in pairs only", {"PATH=" + Repeated("\"\";", k100Kb)}, Outcome::kNotFound},
+      {"PATH: one entry of many directories",
+       {"PATH=" + Repeated("a/", k100Kb) + ";" + help_},
+       Outcome::kCode64},
+      {"PATH: control bytes", {"PATH=" + std::string(k100Kb, '\x1b')}, Outcome::kCode64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Expect(c.environment, c.outcome);
+  }
+}
+
+TEST_F(HostileEnvironmentTest, ForbiddenCharacters) {
+  std::string forbidden = "\"+,<=>[]|";
+  for (char control = 0x01; control < 0x20; ++control) {
+    forbidden += control;
+  }
+  for (const char byte : forbidden) {
+    SCOPED_TRACE("character " + Hex(byte));
+    const std::string entry = "/nonexistent" + std::string(1, byte) + "x";
+    Expect({"TOZCONFIG=" + entry, "PATH=" + help_}, Outcome::kCode64);
+    Expect({"PATH=" + entry + ";" + help_}, Outcome::kCode64);
+  }
+}
+
+TEST_F(HostileEnvironmentTest, SeparatorsAndAllowedOddCharacters) {
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    Outcome outcome;
+  } cases[] = {
+      {"TOZCONFIG with a semicolon", {"TOZCONFIG=/nonexistent;" + help_}, Outcome::kCode64},
+      {"TOZCONFIG with a colon", {"TOZCONFIG=/nonexistent:" + help_}, Outcome::kCode64},
+      {"PATH split at a semicolon", {"PATH=/nonexistent;xy;" + help_}, Outcome::kFound},
+      {"PATH split at a colon", {"PATH=/nonexistent:xy:" + help_}, Outcome::kFound},
+      // A single letter and a colon at the start of an entry name a drive.
+      {"a colon after one letter", {"PATH=/nonexistent:x:" + help_}, Outcome::kCode68},
+      {"a component that begins with a blank", {"TOZCONFIG=/tmp/ x"}, Outcome::kCode64},
+      {"a wildcard in a directory", {"TOZCONFIG=/tm?", "PATH=*:" + help_}, Outcome::kFound},
+      {"DEL and bytes above 7Fh", {"TOZCONFIG=/no\x7f\xff\x80", "PATH=" + help_}, Outcome::kFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Expect(c.environment, c.outcome);
+  }
+}
+
+TEST_F(HostileEnvironmentTest, FileInTheCurrentDirectoryNeverLooksAtThem) {
+  Expect({"TOZCONFIG=" + std::string(k100Kb, '\x01'), "PATH=\"|<>"}, Outcome::kFound, true);
+}
+
+}  // namespace
+}  // namespace toz::hostile
