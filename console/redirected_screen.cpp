@@ -2,29 +2,17 @@
 
 #include <cstring>
 
+#include "console/byte_scan.h"
 #include "console/screen_model.h"
 #include "shell/error_code.h"
 
 namespace toz {
 namespace {
 
-constexpr std::uint64_t kEveryByte(std::uint8_t byte) {
-  return 0x0101010101010101ULL * byte;
-}
-
 // How many bytes at the front of `text` lie outside 09h..0Dh, the bytes
-// that change the column count other than by one: eight bytes at a time
-// while none is below 20h.
+// that change the column count other than by one.
 std::size_t OneColumnRun(std::string_view text) {
-  std::size_t count = 0;
-  while (count + 8 <= text.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + count, 8);
-    if (((word - kEveryByte(0x20)) & ~word & kEveryByte(0x80)) != 0) {
-      break;
-    }
-    count += 8;
-  }
+  std::size_t count = CleanWords(text, MayHoldControl);
   while (count < text.size() && static_cast<std::uint8_t>(text[count] - 0x09) > 0x0D - 0x09) {
     ++count;
   }

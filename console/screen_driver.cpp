@@ -9,6 +9,9 @@
 //   cursor             ShowCursor
 //   waitkey            waits for one key (the output is flushed first)
 //   lines FILE         PrintLine of every line of FILE
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -37,12 +40,15 @@ std::string RestOfLine(std::istream& words) {
 
 // Reads the file in blocks and prints every line, without its LF.
 void PrintFileLines(toz::Screen& screen, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    return;
+  }
+  std::vector<char> block(128 << 10);
   std::string carried;
-  while (file) {
-    file.read(block.data(), static_cast<std::streamsize>(block.size()));
-    std::string_view rest(block.data(), static_cast<std::size_t>(file.gcount()));
+  ssize_t got;
+  while ((got = read(fd, block.data(), block.size())) > 0) {
+    std::string_view rest(block.data(), static_cast<std::size_t>(got));
     for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
       if (carried.empty()) {
         screen.PrintLine(rest.substr(0, end));
@@ -55,6 +61,7 @@ void PrintFileLines(toz::Screen& screen, const std::string& path) {
     }
     carried += rest;
   }
+  close(fd);
   if (!carried.empty()) {
     screen.PrintLine(carried);
   }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "console/byte_scan.h"
 #include "shell/error_code.h"
 
 namespace toz {
@@ -37,25 +38,12 @@ constexpr bool IsControl(std::uint8_t byte) {
   return kIsControl[byte];
 }
 
-constexpr std::uint64_t kEveryByte(std::uint8_t byte) {
-  return 0x0101010101010101ULL * byte;
-}
-
 // How many bytes at the front of `text`, up to `limit`, are characters.
-// Eight bytes at a time while none of them is below 20h, where all the
-// acting bytes lie.
+// All the acting bytes lie below 20h, so words without such a byte pass whole.
 std::size_t CharacterRun(std::string_view text, std::size_t limit) {
-  std::size_t end = std::min(limit, text.size());
-  std::size_t count = 0;
-  while (count + 8 <= end) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + count, 8);
-    if (((word - kEveryByte(0x20)) & ~word & kEveryByte(0x80)) != 0) {
-      break;
-    }
-    count += 8;
-  }
-  while (count < end && !IsControl(static_cast<std::uint8_t>(text[count]))) {
+  text = text.substr(0, limit);
+  std::size_t count = CleanWords(text, MayHoldControl);
+  while (count < text.size() && !IsControl(static_cast<std::uint8_t>(text[count]))) {
     ++count;
   }
   return count;
@@ -94,7 +82,11 @@ ScreenModel::ScreenModel(int width, int height, int row, int column, ScreenRende
       renderer_(renderer) {}
 
 std::size_t ScreenModel::Index(int row, int column) const {
-  int stored = row == height_ ? row - 1 : (row - 1 + topRow_) % (height_ - 1);
+  int stored = row - 1;
+  if (row < height_) {
+    stored += topRow_;
+    stored -= stored >= height_ - 1 ? height_ - 1 : 0;
+  }
   return static_cast<std::size_t>(stored) * static_cast<std::size_t>(width_) +
          static_cast<std::size_t>(column - 1);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/ascii_glyphs.h"
+#include "console/byte_scan.h"
 #include "console/cp437.h"
 
 namespace toz {
@@ -36,23 +37,10 @@ std::size_t EncodeUtf8(char32_t code, char* out) {
   return 3;
 }
 
-constexpr std::uint64_t kEveryByte(std::uint8_t byte) {
-  return 0x0101010101010101ULL * byte;
-}
-
 // The length of the stretch at the front of `bytes` that is printable ASCII
-// (20h..7Eh), its own glyph: eight bytes at a time, a flagged word (a byte
-// below 20h, 7Fh, or from 80h up) finishing byte by byte.
+// (20h..7Eh), each byte its own glyph.
 std::size_t AsciiRun(std::string_view bytes) {
-  std::size_t count = 0;
-  while (count + 8 <= bytes.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + count, 8);
-    if ((((word - kEveryByte(0x20)) | (word + kEveryByte(0x01)) | word) & kEveryByte(0x80)) != 0) {
-      break;
-    }
-    count += 8;
-  }
+  std::size_t count = CleanWords(bytes, MayHoldNonAscii);
   while (count < bytes.size() && bytes[count] >= 0x20 && bytes[count] < 0x7F) {
     ++count;
   }
