@@ -88,10 +88,51 @@ TEST(HostileGiantLineTest, EndsWithCode5OrDropsNulsInBoundedMemory) {
     WriteGiantFile(big + "/toz64.doc", c.fill, GiantSize());
     const RunResult result = RunFromFiles(temp, big, "2ckq");
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.output, kMenu + "2\r\n" + c.shown);
+    EXPECT_TRUE(SameBytes(result.output, kMenu + "2\r\n" + c.shown));
     // A fault catcher, not a benchmark: holding the giant line, or the
     // file, would take 64 MiB at least.
     EXPECT_LT(result.peakRssKib, baselineKib + 16 * 1024) << "baseline " << baselineKib << " KiB";
+  }
+}
+
+// The limit itself: 32,766 bytes are a line, one more is code 5; NULs and
+// the line end do not count, LFs do.
+TEST(HostileGiantLineTest, LongestLine) {
+  std::string withNuls;
+  for (int i = 0; i < 32766; ++i) {
+    withNuls += std::string("x\0", 2);
+  }
+  // A CR right after an LF stays in the line, so these lines end in "x".
+  const std::string lfs = std::string(32765, '\n') + "x";
+  std::string lfsShown;
+  for (int i = 0; i < 32765; ++i) {
+    lfsShown += "\r\n";
+  }
+  const struct {
+    const char* name;
+    std::string line;
+    std::string shown;  // in place of the line and what follows
+  } cases[] = {
+      {"32,766 bytes", std::string(32766, 'x'),
+       std::string(32766, 'x') + "\r\nnext\r\n" + kPause + kQuit},
+      {"32,767 bytes", std::string(32767, 'x'), ErrorRow(5)},
+      {"32,766 bytes, a NUL after each", withNuls,
+       std::string(32766, 'x') + "\r\nnext\r\n" + kPause + kQuit},
+      {"32,765 LFs and x", lfs, lfsShown + "x\r\nnext\r\n" + kPause + kQuit},
+      {"32,766 LFs and x", "\n" + lfs, ErrorRow(5)},
+  };
+  TempDir temp;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp.Write("toz64.doc", "first\r\n" + c.line + "\r\nnext\r\n");
+    testing::RedirectedOptions options;
+    options.argv = {testing::TozhelpPath()};
+    options.input = "2ckq";
+    options.environment = CleanEnvironment();
+    options.workingDirectory = temp.path();
+    const testing::RedirectedResult result = testing::RunRedirected(options);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(SameBytes(result.output, kMenu + "2\r\nfirst\r\n" + c.shown));
   }
 }
 

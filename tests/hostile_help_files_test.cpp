@@ -141,7 +141,7 @@ TEST_F(HostileHelpFileTest, RedirectedOutputIsTheBytesThemselves) {
     options.workingDirectory = temp_.path();
     const testing::RedirectedResult result = testing::RunRedirected(options);
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.output, kMenu + "2\r\n" + ViewedNonstop(bytes) + kPause + kQuit);
+    EXPECT_TRUE(SameBytes(result.output, kMenu + "2\r\n" + ViewedNonstop(bytes) + kPause + kQuit));
   }
 }
 

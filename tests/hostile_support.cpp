@@ -102,10 +102,12 @@ std::string CheckCsi(std::string_view body, int& positionRequests) {
   return "";
 }
 
-::testing::AssertionResult Refuse(std::string_view output, size_t at, const std::string& why) {
+// Up to 40 bytes of `bytes` around `at`, control bytes and those above 7Eh
+// in hex.
+std::string Around(std::string_view bytes, size_t at) {
   const size_t from = at < 16 ? 0 : at - 16;
   std::string context;
-  for (const char byte : output.substr(from, 40)) {
+  for (const char byte : bytes.substr(std::min(from, bytes.size()), 40)) {
     const auto value = static_cast<unsigned char>(byte);
     if (value < 0x20 || value >= 0x7F) {
       char hex[8];
@@ -115,8 +117,12 @@ std::string CheckCsi(std::string_view body, int& positionRequests) {
       context += byte;
     }
   }
-  return ::testing::AssertionFailure()
-         << why << " at byte " << at << " of " << output.size() << ": ..." << context << "...";
+  return context;
+}
+
+::testing::AssertionResult Refuse(std::string_view output, size_t at, const std::string& why) {
+  return ::testing::AssertionFailure() << why << " at byte " << at << " of " << output.size()
+                                       << ": ..." << Around(output, at) << "...";
 }
 
 }  // namespace
@@ -440,6 +446,20 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
     at += length;
   }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameBytes(std::string_view actual, std::string_view expected) {
+  if (actual == expected) {
+    return ::testing::AssertionSuccess();
+  }
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+    ++at;
+  }
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes instead of " << expected.size() << ", first difference at "
+         << at << ":\n  actual   ..." << Around(actual, at) << "...\n  expected ..."
+         << Around(expected, at) << "...";
 }
 
 std::string ByteRange(int first, int last, std::string_view except) {

@@ -120,6 +120,10 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
 // cursor and colour sequences, and at most one cursor position request.
 ::testing::AssertionResult OnlyRendererControls(std::string_view output, bool utf8 = true);
 
+// Equal bytes; when not, the sizes and the first difference with some
+// bytes around it (outputs here are too long to print whole).
+::testing::AssertionResult SameBytes(std::string_view actual, std::string_view expected);
+
 // Every byte value from `first` to `last`, without those in `except`.
 std::string ByteRange(int first, int last, std::string_view except = "");
 
