@@ -6,6 +6,15 @@ if(TOZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing: the whole project gets libFuzzer's coverage and both sanitizers,
+# so the code under test is instrumented; only the targets of fuzz/ link the
+# fuzzer itself. fuzz/ stops with a message when the compiler is not clang.
+if(TOZ_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(toz_set_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
 endfunction()

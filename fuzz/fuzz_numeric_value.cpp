@@ -1,0 +1,86 @@
+// The numeric value of a text: the input bytes are the text.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz/check.h"
+#include "shell/error_code.h"
+#include "shell/numeric_value.h"
+
+namespace {
+
+// A value, or the code of the failure it raised.
+struct Outcome {
+  std::optional<double> value;
+  toz::ErrorCode code = toz::ErrorCode::kNone;
+};
+
+Outcome Read(std::string_view text) {
+  try {
+    return {toz::NumericValue(text), toz::ErrorCode::kNone};
+  } catch (const toz::Failure& failure) {
+    return {std::nullopt, failure.code()};
+  }
+}
+
+bool SameOutcome(const Outcome& a, const Outcome& b) {
+  if (a.value.has_value() != b.value.has_value()) {
+    return false;
+  }
+  return a.value ? *a.value == *b.value : a.code == b.code;
+}
+
+// Whether the first non-blank byte of `text` starts a radix number.
+bool IsRadixText(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\n");
+  return first != std::string_view::npos && text[first] == '&';
+}
+
+void CheckValue(std::string_view text, double value) {
+  TOZ_FUZZ_CHECK(std::isfinite(value));
+  // Denormals read as 0, and there is no negative zero.
+  TOZ_FUZZ_CHECK(value == 0 || std::fabs(value) >= std::numeric_limits<double>::min());
+  TOZ_FUZZ_CHECK(!(value == 0 && std::signbit(value)));
+  if (IsRadixText(text)) {
+    // 16- or 32-bit integers, or an unsigned 32-bit one with the "&" mark.
+    TOZ_FUZZ_CHECK(value == std::floor(value));
+    TOZ_FUZZ_CHECK(value >= std::numeric_limits<std::int32_t>::min());
+    TOZ_FUZZ_CHECK(value <= std::numeric_limits<std::uint32_t>::max());
+  }
+  const std::int16_t pageLength = toz::PageLengthFromText(text);
+  const double whole = std::floor(value);
+  if (whole > 0 && whole <= 32767) {
+    TOZ_FUZZ_CHECK(pageLength == whole);
+  } else {
+    TOZ_FUZZ_CHECK(pageLength == toz::kDefaultPageLength);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const Outcome outcome = Read(text);
+  if (outcome.value) {
+    CheckValue(text, *outcome.value);
+  } else {
+    // Code 6 for a number out of range or a bad sign, 13 for a type mark that
+    // does not fit; denormals read as 0, so code 5 is never raised.
+    TOZ_FUZZ_CHECK(outcome.code == toz::ErrorCode::kOverflow ||
+                   outcome.code == toz::ErrorCode::kTypeMismatch);
+  }
+  // Leading blanks, tabs and line feeds are skipped, and a long text is
+  // counted from its first other byte: one more blank in front changes
+  // nothing.
+  TOZ_FUZZ_CHECK(SameOutcome(outcome, Read(" " + std::string(text))));
+  // Only 128 bytes are looked at, so a byte after them changes nothing.
+  const std::size_t first = text.find_first_not_of(" \t\n");
+  if (first != std::string_view::npos && text.size() - first >= 128) {
+    TOZ_FUZZ_CHECK(SameOutcome(outcome, Read(std::string(text) + "9")));
+  }
+  return 0;
+}
