@@ -23,18 +23,25 @@ constexpr bool MayHoldNonAscii(std::uint64_t word) {
   return (((word - EveryByte(0x20)) | (word + EveryByte(0x01)) | word) & EveryByte(0x80)) != 0;
 }
 
-// The length of the front of `bytes` made of whole 8-byte words that
-// `flagged` does not flag. The caller goes on byte by byte from there.
+// The length of the front of `bytes` made of 8-byte words that `flagged`
+// does not flag; the last few bytes are checked as the final eight, which
+// overlap words already passed. The caller goes on byte by byte from there.
 template <typename Flagged>
 std::size_t CleanWords(std::string_view bytes, Flagged flagged) {
+  auto load = [&bytes](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    return word;
+  };
   std::size_t count = 0;
   while (count + 8 <= bytes.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + count, 8);
-    if (flagged(word)) {
-      break;
+    if (flagged(load(count))) {
+      return count;
     }
     count += 8;
+  }
+  if (count < bytes.size() && bytes.size() >= 8 && !flagged(load(bytes.size() - 8))) {
+    return bytes.size();
   }
   return count;
 }

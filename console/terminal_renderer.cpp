@@ -219,21 +219,26 @@ void TerminalRenderer::EnsureSetUp() {
 }
 
 void TerminalRenderer::MoveTo(int row, int column) {
-  out_ += CheapestMove(row, column);
+  // The common moves first, without formatting anything: the run goes on,
+  // a new row starts below, or the row that just scrolled starts again.
+  if (cursorRow_ == row && cursorColumn_ == column) {
+    return;
+  }
+  if (cursorRow_ == row && column == 1) {
+    out_ += '\r';
+  } else if (cursorRow_ && *cursorRow_ + 1 == row && column == 1) {
+    // Inside the window, above its bottom row: the line feed cannot scroll.
+    out_ += "\r\n";
+  } else {
+    out_ += CheapestMove(row, column);
+  }
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
+// A move that formats parameters: the shortest of an absolute move and,
+// on the same row, a relative or column move.
 std::string TerminalRenderer::CheapestMove(int row, int column) const {
-  // The common moves first, without formatting anything: the run goes on,
-  // a new row starts below, or the row that just scrolled starts again.
-  if (cursorRow_ == row && (cursorColumn_ == column || column == 1)) {
-    return cursorColumn_ == column ? "" : "\r";
-  }
-  if (cursorRow_ && *cursorRow_ + 1 == row && column == 1) {
-    // Inside the window, above its bottom row: the line feed cannot scroll.
-    return "\r\n";
-  }
   std::string best = codes_.moveTo(row, column);
   auto consider = [&best](std::string candidate) {
     if (candidate.size() < best.size()) {
