@@ -109,22 +109,24 @@ Console TakeOverConsole(int inputFd, int outputFd) {
   auto undo = std::make_shared<UndoList>();
   IgnoreBrokenPipe(*undo);
   std::optional<termios> inputModes = TakeOverInput(inputFd, *undo);
+  SignalRestore onSignal;
+  if (inputModes) {
+    onSignal.modesFd = inputFd;
+    onSignal.modes = *inputModes;
+  }
+  // A signal while the terminal is asked for its cursor must already find
+  // the input modes to put back.
+  InstallSignalRestore(onSignal);
+  undo->Push([] { RemoveSignalRestore(); });
   std::string typedAhead;
   ScreenSetUp setUp = MakeScreen(inputFd, outputFd, inputModes.has_value(), typedAhead);
-
-  SignalRestore onSignal;
   std::string resetBytes;
   if (setUp.terminal) {
     resetBytes = setUp.terminal->EmergencyReset();
     onSignal.outputFd = outputFd;
     onSignal.resetBytes = resetBytes;
+    InstallSignalRestore(onSignal);
   }
-  if (inputModes) {
-    onSignal.modesFd = inputFd;
-    onSignal.modes = *inputModes;
-  }
-  InstallSignalRestore(onSignal);
-  undo->Push([] { RemoveSignalRestore(); });
   if (setUp.terminal) {
     undo->Push([terminal = setUp.terminal] { terminal->Leave(); });
   } else {
