@@ -1,0 +1,68 @@
+// A terminal the program cannot drive (TERM unset, dumb, unknown or odd):
+// the text goes out plain, as to a file, but the keyboard is still the
+// terminal's, so its modes must come back, and a help file must still not
+// reach the terminal as control sequences.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/pty_session.h"
+#include "testing/redirected_run.h"
+#include "tests/hostile_support.h"
+
+namespace toz::hostile {
+namespace {
+
+using testing::PtySession;
+using testing::TempDir;
+
+const char* const kPlainTerms[] = {
+    "TERM",  // unset
+    "TERM=dumb",
+    "TERM=no-such-terminal",
+    "TERM=../../../../tmp/no-such-terminal",
+};
+
+// Runs topic 2 in a terminal with `term` and quits; the session has ended.
+void ViewAndQuit(PtySession& session) {
+  ASSERT_TRUE(session.WaitForText("Enter(1-A, Q to quit)?")) << session.ScreenText();
+  session.SendKeys("2");
+  ASSERT_TRUE(session.WaitForText("Press any key to continue:")) << session.ScreenText();
+  session.SendKeys("kq");
+  ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+}
+
+TEST(HostilePlainTerminalTest, PlainTextAndTheModesComeBack) {
+  const termios before = FreshModes();
+  TempDir temp;
+  temp.Write("toz64.doc", "plain line\r\n");
+  for (const char* term : kPlainTerms) {
+    SCOPED_TRACE(term);
+    PtySession session(InTerminal(temp.path(), {term}));
+    ViewAndQuit(session);
+    EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << "an escape sequence";
+    EXPECT_NE(session.Output().find("plain line"), std::string::npos);
+    ExpectTerminalGivenBack(session, before);
+  }
+}
+
+// Known fault, disabled until the console treats a plain terminal as a
+// terminal for the help file's bytes: today they are written unchanged, as
+// to a file, so ESC [ 2 J clears the user's screen and an OSC sets the title.
+TEST(HostilePlainTerminalTest, DISABLED_HelpFileCannotDriveAPlainTerminal) {
+  TempDir temp;
+  temp.Write("toz64.doc",
+             "A\x1b[2JB\x1b]0;pwned\x07\x9b"
+             "6n\xc2\x9b"
+             "6n\r\n");
+  for (const char* term : kPlainTerms) {
+    SCOPED_TRACE(term);
+    PtySession session(InTerminal(temp.path(), {term}));
+    ViewAndQuit(session);
+    EXPECT_TRUE(OnlyRendererControls(session.Output()));
+  }
+}
+
+}  // namespace
+}  // namespace toz::hostile
