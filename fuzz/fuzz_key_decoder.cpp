@@ -5,8 +5,11 @@
 //   h & 3 == 1: take one key;
 //   h & 3 == 2: take every key, then let the escape wait pass if the
 //               decoder waits for the rest of a sequence;
-//   h & 3 == 3: settle what is held, then feed the Up key and 1 + (h >> 2) % 8
-//               letters, which must come back as they are, in order.
+//   h & 3 == 3: settle what is held, then feed one of the well-known keys,
+//               picked by the next byte (none: Up), and 1 + (h >> 2) % 8
+//               letters, which must come back as that key and the letters
+//               as they are, in order.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +23,33 @@
 namespace {
 
 using Keys = std::vector<std::string>;
+using namespace std::string_view_literals;
+
+struct ProbeKey {
+  std::string_view bytes;  // what a terminal sends
+  std::string_view key;    // the key string
+};
+
+// Keys that every terminal setup gives the same way.
+constexpr std::array<ProbeKey, 17> kProbeKeys = {{
+    {"\x1b[A"sv, "\0\x48"sv},     // Up
+    {"\x1bOP"sv, "\0\x3b"sv},     // F1
+    {"\x1b[15~"sv, "\0\x3f"sv},   // F5
+    {"\x1b[24~"sv, "\0\x86"sv},   // F12
+    {"\x1b[H"sv, "\0\x47"sv},     // Home
+    {"\x1b[1~"sv, "\0\x47"sv},    // Home, tmux
+    {"\x1b[3~"sv, "\0\x53"sv},    // Delete
+    {"\x1b[6~"sv, "\0\x51"sv},    // Page Down
+    {"\x1b[[A"sv, "\0\x3b"sv},    // F1, linux console
+    {"\x1b[1;5A"sv, "\0\x8d"sv},  // Ctrl+Up
+    {"\x1b[7$"sv, "\0\x47"sv},    // Shift+Home, rxvt
+    {"\x1bx"sv, "\0\x2d"sv},      // Alt-X
+    {"\x1b"sv, "\x1b"sv},         // Escape, after the wait
+    {"\x7f"sv, "\x08"sv},         // Backspace
+    {"\r"sv, "\r"sv},             // Enter
+    {"\x03"sv, "\x03"sv},         // Ctrl-C
+    {"\0"sv, "\0\x03"sv},         // Ctrl-2
+}};
 
 // Every key string is one character byte other than 00h, or 00h and a code.
 void CheckKey(const std::string& key) {
@@ -65,20 +95,25 @@ class Driver {
     // After the wait nothing held is unfinished any more.
     TOZ_FUZZ_CHECK(!decoder_.Waiting());
   }
-  // Letters after a complete sequence are keys of their own, unchanged.
-  void Probe(std::size_t letterCount, std::uint8_t seed) {
+  // A known key gives its key string, after the escape wait when its bytes
+  // are the start of longer sequences (a lone ESC); letters after it are keys of
+  // their own, unchanged and in order.
+  void Probe(const ProbeKey& probe, std::size_t letterCount, std::uint8_t seed) {
     Settle();
+    const std::size_t first = keys_.size();
+    Feed(probe.bytes);
+    Settle();
+    TOZ_FUZZ_CHECK(keys_.size() == first + 1);
+    TOZ_FUZZ_CHECK(keys_[first] == probe.key);
     std::string letters;
     for (std::size_t i = 0; i < letterCount; ++i) {
       const char base = (seed + i) % 2 == 0 ? 'a' : 'A';
       letters += static_cast<char>(base + (seed + 7 * i) % 26);
     }
-    const std::size_t first = keys_.size();
-    Feed("\x1b[A" + letters);
+    Feed(letters);
     TakeAll();
     TOZ_FUZZ_CHECK(!decoder_.Waiting());
     TOZ_FUZZ_CHECK(keys_.size() == first + 1 + letterCount);
-    TOZ_FUZZ_CHECK(keys_[first] == std::string("\0H", 2));
     for (std::size_t i = 0; i < letterCount; ++i) {
       TOZ_FUZZ_CHECK(keys_[first + 1 + i] == std::string(1, letters[i]));
     }
@@ -125,9 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2:
         driver.Settle();
         break;
-      case 3:
-        driver.Probe(1 + (header >> 2) % 8, header);
+      case 3: {
+        const std::uint8_t index = position < size ? data[position++] : 0;
+        driver.Probe(kProbeKeys[index % kProbeKeys.size()], 1 + (header >> 2) % 8, header);
         break;
+      }
     }
   }
   driver.Settle();

@@ -77,6 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // counted from its first other byte: one more blank in front changes
   // nothing.
   TOZ_FUZZ_CHECK(SameOutcome(outcome, Read(" " + std::string(text))));
+  // Inside a decimal number blanks are ignored wherever they stand, and
+  // after it they end nothing that had not ended: one more blank anywhere
+  // changes nothing while the text stays within the 128 bytes looked at.
+  if (!IsRadixText(text) && text.size() < 127) {
+    const std::size_t at = size == 0 ? 0 : (data[0] * 31u + size) % (size + 1);
+    const std::string widened =
+        std::string(text.substr(0, at)) + " " + std::string(text.substr(at));
+    TOZ_FUZZ_CHECK(SameOutcome(outcome, Read(widened)));
+  }
   // Only 128 bytes are looked at, so a byte after them changes nothing.
   const std::size_t first = text.find_first_not_of(" \t\n");
   if (first != std::string_view::npos && text.size() - first >= 128) {
