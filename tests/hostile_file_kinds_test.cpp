@@ -2,7 +2,7 @@
 // device, a socket, a directory, symbolic links to them or to nothing. Only
 // ordinary files match, so each is missing to the locator: the not-found
 // dialogue, or the next candidate when there is one. Nothing is opened, so
-// nothing hangs.
+// nothing hangs. Then ordinary files that fail to open or to read.
 //
 // A file removed between the lookup and the open cannot be timed from
 // outside the program without hooking its calls; it is not tried here.
@@ -109,6 +109,33 @@ TEST(HostileFileKindTest, OnlyOrdinaryFilesMatch) {
       EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
       EXPECT_EQ(result.output, kMenu + "2\r\n" + shown);
     }
+  }
+}
+
+// Ordinary files that cannot be read: the open or the first read fails,
+// and the failure ends the program through the error trap.
+TEST(HostileFileKindTest, FilesThatFailToOpenOrRead) {
+  const struct {
+    const char* name;
+    const char* target;
+    int code;
+  } cases[] = {
+      // Reading a process's memory at address 0 is an I/O error.
+      {"a read error", "/proc/self/mem", 57},
+      {"a file that cannot be opened for reading", "/proc/self/clear_refs", 75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir temp;
+    ASSERT_TRUE(LinkTo(c.target)(temp.path() + "/toz64.doc"));
+    testing::RedirectedOptions options;
+    options.argv = {testing::TozhelpPath()};
+    options.input = "2ckq";
+    options.environment = CleanEnvironment();
+    options.workingDirectory = temp.path();
+    const testing::RedirectedResult result = testing::RunRedirected(options);
+    EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
+    EXPECT_EQ(result.output, kMenu + "2\r\n" + ErrorRow(c.code));
   }
 }
 

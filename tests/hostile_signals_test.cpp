@@ -1,6 +1,7 @@
-// SIGTERM, SIGHUP and SIGINT from another process, at the menu prompt and
-// in the middle of a long non-stop view: the program ends as that signal
-// ends a process, and in a terminal it gives the terminal back first.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT from another process, at the menu
+// prompt, in the middle of a long non-stop view and at once after the start:
+// the program ends as that signal ends a process, and in a terminal it gives
+// the terminal back first.
 #include <signal.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@ constexpr SignalCase kSignals[] = {
     {"SIGTERM", SIGTERM},
     {"SIGHUP", SIGHUP},
     {"SIGINT", SIGINT},
+    {"SIGQUIT", SIGQUIT},
 };
 
 class HostileSignalTest : public ::testing::Test {
@@ -65,6 +67,52 @@ TEST_F(HostileSignalTest, TerminalIsGivenBack) {
       EXPECT_TRUE(OnlyRendererControls(session.Output()));
       ExpectTerminalGivenBack(session, before);
     }
+  }
+}
+
+// Whenever the signal comes during the take-over of the terminal (before or
+// after the cursor position query, or as the first text goes out), the
+// modes come back. The moment is not controlled exactly, so each is tried
+// several times.
+TEST_F(HostileSignalTest, TerminalIsGivenBackWhenSignalledAtTheStart) {
+  const termios before = FreshModes();
+  const struct {
+    const char* name;
+    std::string seen;  // what the program has sent before the signal
+  } moments[] = {
+      {"at once", ""},
+      {"after the position request", "\x1b[6n"},
+      {"after the title", "Help utility"},
+  };
+  for (const SignalCase& c : kSignals) {
+    for (const auto& moment : moments) {
+      for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(std::string(c.name) + " " + moment.name + ", attempt " +
+                     std::to_string(attempt));
+        PtySession session(InTerminal(temp_.path()));
+        ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
+          return s.Output().find(moment.seen) != std::string::npos;
+        }));
+        session.Signal(c.signal);
+        ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+        EXPECT_EQ(session.TermSignal(), c.signal);
+        ExpectTerminalGivenBack(session, before);
+      }
+    }
+  }
+}
+
+// A terminal the program cannot drive still had its keyboard modes changed.
+TEST_F(HostileSignalTest, PlainTerminalModesComeBack) {
+  const termios before = FreshModes();
+  for (const SignalCase& c : kSignals) {
+    SCOPED_TRACE(c.name);
+    PtySession session(InTerminal(temp_.path(), {"TERM=dumb"}));
+    ASSERT_TRUE(session.WaitForText("Enter(1-A, Q to quit)?")) << session.ScreenText();
+    session.Signal(c.signal);
+    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+    EXPECT_EQ(session.TermSignal(), c.signal);
+    ExpectTerminalGivenBack(session, before);
   }
 }
 
