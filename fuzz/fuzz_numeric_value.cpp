@@ -1,7 +1,10 @@
 // The numeric value of a text: the input bytes are the text.
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -60,6 +63,28 @@ void CheckValue(std::string_view text, double value) {
   }
 }
 
+// A plain decimal number ([+-]digits[.digits][E[+-]digits], nothing else) is
+// read as the C library reads it, rounded to the nearest double, while it
+// fits in the 128 bytes looked at.
+void CheckPlainDecimal(std::string_view text, const Outcome& outcome) {
+  if (text.empty() || text.size() > 128 ||
+      text.find_first_not_of("0123456789.+-Ee") != std::string_view::npos) {
+    return;
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const double expected = std::strtod(copy.c_str(), &end);
+  const bool plain = end == copy.c_str() + copy.size() && errno == 0 && std::isdigit(copy.back()) &&
+                     copy.find_first_of("0123456789") == copy.find_first_not_of("+-") &&
+                     (expected == 0 || std::fabs(expected) >= std::numeric_limits<double>::min());
+  if (!plain) {
+    return;
+  }
+  TOZ_FUZZ_CHECK(outcome.value.has_value());
+  TOZ_FUZZ_CHECK(*outcome.value == (expected == 0 ? 0.0 : expected));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TOZ_FUZZ_CHECK(outcome.code == toz::ErrorCode::kOverflow ||
                    outcome.code == toz::ErrorCode::kTypeMismatch);
   }
+  CheckPlainDecimal(text, outcome);
   // Leading blanks, tabs and line feeds are skipped, and a long text is
   // counted from its first other byte: one more blank in front changes
   // nothing.
