@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "testing/pty_session.h"
 #include "testing/redirected_run.h"
 #include "tests/hostile_support.h"
 
@@ -98,6 +99,27 @@ TEST_F(HostileStreamsTest, UnusableInputEndsAtTheFirstPoll) {
   SCOPED_TRACE("both closed");
   Child child(-1, -1, Work(), CleanEnvironment());
   ExpectOrderlyEnd(child);
+}
+
+// The same inputs with a terminal as standard output: the menu on the
+// screen, the end at the first poll, and the terminal given back.
+TEST_F(HostileStreamsTest, UnusableInputWithTheScreenInATerminal) {
+  const termios before = FreshModes();
+  for (const char* redirection : {"</dev/null", "<&-", "</"}) {
+    SCOPED_TRACE(redirection);
+    testing::PtyOptions options = InTerminal(Work());
+    options.argv = {"/bin/sh", "-c", std::string("exec \"$0\" ") + redirection,
+                    testing::TozhelpPath()};
+    testing::PtySession session(options);
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    // With no keyboard to read a cursor report from, the program starts as
+    // from the bottom row: the menu ends on the window's last row.
+    EXPECT_EQ(session.RowText(13), "Help utility TOZ v64.0a r1.0a list:");
+    EXPECT_EQ(session.RowText(24), "Enter(1-A, Q to quit)?");
+    EXPECT_EQ(session.RowText(25), "");
+    ExpectTerminalGivenBack(session, before);
+  }
 }
 
 }  // namespace
