@@ -136,6 +136,24 @@ void CheckExpanded(const toz::ExpandedPath& expanded, std::string_view given, bo
   }
 }
 
+// What an expansion that succeeded was given: no character is dropped
+// unchecked, so the path held no forbidden character, and every component
+// beginning with a full stop was "." or "..".
+void CheckAccepted(std::string_view rest) {
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\0')) {
+    rest.remove_suffix(1);
+  }
+  for (const char c : rest) {
+    TOZ_FUZZ_CHECK(!IsForbidden(c) && c != ':');
+  }
+  for (const std::string_view component : Components(rest)) {
+    if (component.starts_with('.')) {
+      TOZ_FUZZ_CHECK(component == "." || component == "..");
+    }
+    TOZ_FUZZ_CHECK(!component.starts_with(' '));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -176,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TOZ_FUZZ_CHECK(!driveFails);
   CheckExpanded(expanded, path, network);
+  CheckAccepted(rest);
   // An expanded path is a full path already: expanding it again gives it
   // back, unless it ends in a blank, which the expansion strips.
   if (!expanded.path.ends_with(' ')) {
