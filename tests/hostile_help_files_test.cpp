@@ -307,5 +307,35 @@ TEST_F(HostileHelpFileTest, EveryGlyphByteTakesOneCell) {
   EXPECT_TRUE(OnlyRendererControls(session.Output()));
 }
 
+// Terminals of odd sizes, down to a single cell: the hostile bytes and the
+// long line still end in an orderly way, and the terminal comes back (the
+// scrolling region and autowrap probes need two rows and 12 columns).
+TEST_F(HostileHelpFileTest, OddTerminalSizes) {
+  const termios before = FreshModes();
+  WriteHelpFile(FirstPage() + EscapeLines() + ControlBytes() + std::string(300, 'x') + "\r\n");
+  const struct {
+    int rows;
+    int columns;
+  } sizes[] = {{1, 1}, {1, 80}, {2, 1}, {2, 2}, {3, 5}, {2, 12}, {25, 1}, {300, 1000}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.columns));
+    testing::PtyOptions options = InTerminal(temp_.path());
+    options.rows = size.rows;
+    options.columns = size.columns;
+    PtySession session(options);
+    // Typed ahead: on a tiny screen no text can be waited for.
+    session.SendKeys("2ckq");
+    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_TRUE(OnlyRendererControls(session.Output()));
+    if (size.rows >= 2 && size.columns >= 12) {
+      ExpectTerminalGivenBack(session, before);
+    } else {
+      EXPECT_EQ(session.Modes().c_lflag, before.c_lflag);
+      EXPECT_TRUE(session.Cursor().visible);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace toz::hostile
