@@ -85,6 +85,44 @@ void CheckPlainDecimal(std::string_view text, const Outcome& outcome) {
   TOZ_FUZZ_CHECK(*outcome.value == (expected == 0 ? 0.0 : expected));
 }
 
+// A plain radix number (&H and hexadecimal digits, &O or & and octal digits,
+// then "&" or nothing): 32 bits unsigned; with the upper 16 bits 0 a signed
+// 16-bit number, otherwise a signed 32-bit one, unless "&" keeps it unsigned.
+void CheckPlainRadix(std::string_view text, const Outcome& outcome) {
+  if (!text.starts_with('&')) {
+    return;
+  }
+  std::string_view digits = text.substr(1);
+  int radix = 8;
+  if (!digits.empty() && (digits[0] == 'H' || digits[0] == 'h')) {
+    radix = 16;
+    digits.remove_prefix(1);
+  } else if (!digits.empty() && (digits[0] == 'O' || digits[0] == 'o')) {
+    digits.remove_prefix(1);
+  }
+  const bool unsignedMark = digits.ends_with('&');
+  if (unsignedMark) {
+    digits.remove_suffix(1);
+  }
+  const std::string_view allowed = radix == 16 ? "0123456789ABCDEFabcdef" : "01234567";
+  if (digits.empty() || digits.size() > 12 ||
+      digits.find_first_not_of(allowed) != std::string_view::npos) {
+    return;
+  }
+  const unsigned long long value = std::stoull(std::string(digits), nullptr, radix);
+  if (value > std::numeric_limits<std::uint32_t>::max()) {
+    TOZ_FUZZ_CHECK(!outcome.value && outcome.code == toz::ErrorCode::kOverflow);
+    return;
+  }
+  double expected = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  if (unsignedMark) {
+    expected = static_cast<double>(value);
+  } else if (value <= 0xFFFF) {
+    expected = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+  }
+  TOZ_FUZZ_CHECK(outcome.value && *outcome.value == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -99,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    outcome.code == toz::ErrorCode::kTypeMismatch);
   }
   CheckPlainDecimal(text, outcome);
+  CheckPlainRadix(text, outcome);
   // Leading blanks, tabs and line feeds are skipped, and a long text is
   // counted from its first other byte: one more blank in front changes
   // nothing.
