@@ -1,0 +1,71 @@
+// Hostile keys at the menu prompt of a terminal: a flood of random bytes
+// that holds no answer, and answers in disguise (overlong UTF-8 forms, wide
+// forms, escape sequences ending in an answer's letter). None of them
+// answers; the "q" after them does, and the terminal comes back.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "testing/pty_session.h"
+#include "testing/redirected_run.h"
+#include "tests/hostile_support.h"
+
+namespace toz::hostile {
+namespace {
+
+using testing::PtySession;
+using testing::TempDir;
+
+const std::string kPrompt = "Enter(1-A, Q to quit)?";
+
+// Random bytes without the menu's answers (1 to 9, A, Q in either case).
+std::string RandomKeys() {
+  const std::string answers = "123456789aAqQ";
+  std::mt19937 generator(4242);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string keys;
+  while (keys.size() < 65536) {
+    const char key = static_cast<char>(byte(generator));
+    if (answers.find(key) == std::string::npos) {
+      keys += key;
+    }
+  }
+  return keys;
+}
+
+TEST(HostileKeysTest, NothingButTheAnswerAnswers) {
+  const termios before = FreshModes();
+  const struct {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"64 KiB of random bytes", RandomKeys()},
+      {"overlong UTF-8 forms of q and 1",
+       "\xc1\xb1\xe0\x81\xb1\xf0\x80\x81\xb1\xc0\xb1\xe0\x80\xb1"},
+      {"fullwidth q and 1", "\xef\xbd\x91\xef\xbc\x91"},
+      {"escape sequences ending in q or a digit", "\x1b[1q\x1b[2 q\x1bO1\x1b[?1;2q\x1b[1;2"},
+      {"a surrogate and code points beyond Unicode",
+       "\xed\xa0\x80\xf4\x90\x80\x80\xf8\x88\x80\x80\x80"},
+  };
+  TempDir temp;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(InTerminal(temp.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    // A final key that ends any sequence still open, so that "q" is a key
+    // of its own. (ESC and a letter is Alt with that letter, so a DCS
+    // introducer from the keyboard is Alt-P, and what follows it is keys.)
+    session.SendKeys(c.keys + "~");
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_EQ(session.RowText(12), kPrompt + " q");
+    EXPECT_EQ(session.RowText(13), "Exiting to system..");
+    EXPECT_TRUE(OnlyRendererControls(session.Output()));
+    ExpectTerminalGivenBack(session, before);
+  }
+}
+
+}  // namespace
+}  // namespace toz::hostile
