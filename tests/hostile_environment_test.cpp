@@ -2,7 +2,7 @@
 // holding every character a DOS path may not hold. A candidate with such a
 // character ends the program with code 64; PATH is split at ";" and ":", so
 // those two never reach a candidate from it, while TOZCONFIG names one
-// directory and is used as it stands.
+// directory and is used as it stands. TOZPAGELENGTH of 100 KB as well.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -140,6 +140,41 @@ TEST_F(HostileEnvironmentTest, SeparatorsAndAllowedOddCharacters) {
 
 TEST_F(HostileEnvironmentTest, FileInTheCurrentDirectoryNeverLooksAtThem) {
   Expect({"TOZCONFIG=" + std::string(k100Kb, '\x01'), "PATH=\"|<>"}, Outcome::kFound, true);
+}
+
+// TOZPAGELENGTH of 100 KB: only 128 bytes are read, counted from the first
+// that is not blank, and a number that overflows is code 6 before the menu.
+TEST(HostilePageLengthTest, HugeValues) {
+  TempDir work;
+  work.Write("toz64.doc", "l1\r\nl2\r\nl3\r\n");
+  const std::string pageOf1 = "l1\r\n" + More("c") + "l2\r\nl3\r\n" + kPause + kQuit;
+  const std::string pageOf23 = "l1\r\nl2\r\nl3\r\n" + kPause + kQuit;
+  const struct {
+    const char* name;
+    std::string value;
+    std::string output;  // the whole output
+  } cases[] = {
+      {"blanks, then 1", std::string(k100Kb, ' ') + "1", kMenu + "2\r\n" + pageOf1},
+      {"nines", std::string(k100Kb, '9'), kMenu + "2\r\n" + pageOf23},
+      {"negative nines", "-" + std::string(k100Kb, '9'), kMenu + "2\r\n" + pageOf23},
+      {"control bytes", std::string(k100Kb, '\x01'), kMenu + "2\r\n" + pageOf23},
+      {"a huge exponent", "1e" + std::string(k100Kb, '9'), ErrorRow(6)},
+      {"a huge hexadecimal number", "&H" + std::string(k100Kb, 'F'), ErrorRow(6)},
+      {"a huge octal number", "&O" + std::string(k100Kb, '7'), ErrorRow(6)},
+      {"a 1 after the first 128 bytes",
+       std::string(127, ' ') + "&H" + std::string(k100Kb, '0') + "1", kMenu + "2\r\n" + pageOf23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RedirectedOptions options;
+    options.argv = {testing::TozhelpPath()};
+    options.input = "2ccq";
+    options.environment = CleanEnvironment({"TOZPAGELENGTH=" + c.value});
+    options.workingDirectory = work.path();
+    const testing::RedirectedResult result = testing::RunRedirected(options);
+    EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
+    EXPECT_EQ(result.output, c.output);
+  }
 }
 
 }  // namespace
