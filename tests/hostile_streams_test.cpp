@@ -4,6 +4,7 @@
 // ends the program at the first poll). Every run ends by itself with
 // status 0.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,37 @@ TEST_F(HostileStreamsTest, UnusableInputWithTheScreenInATerminal) {
     EXPECT_EQ(session.RowText(24), "Enter(1-A, Q to quit)?");
     EXPECT_EQ(session.RowText(25), "");
     ExpectTerminalGivenBack(session, before);
+  }
+}
+
+// Output that fails while the keyboard is a terminal: the keys still work
+// and the terminal's modes come back, at the end and on a signal.
+TEST_F(HostileStreamsTest, FailingOutputWithTheKeyboardInATerminal) {
+  const termios before = FreshModes();
+  for (const char* redirection : {">&-", ">/dev/full", ">output"}) {
+    for (const bool signalled : {false, true}) {
+      SCOPED_TRACE(std::string(redirection) + (signalled ? ", SIGTERM" : ", keys"));
+      testing::PtyOptions options = InTerminal(Work());
+      options.argv = {"/bin/sh", "-c", std::string("exec \"$0\" ") + redirection,
+                      testing::TozhelpPath()};
+      testing::PtySession session(options);
+      if (signalled) {
+        // Nothing shows on the terminal to wait for; the modes tell when
+        // the keyboard has been taken over.
+        ASSERT_TRUE(session.WaitUntil(
+            [&](const testing::PtySession& s) { return s.Modes().c_lflag != before.c_lflag; }));
+        session.Signal(SIGTERM);
+      } else {
+        session.SendKeys("2ck1kq");
+      }
+      ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+      if (signalled) {
+        EXPECT_EQ(session.TermSignal(), SIGTERM);
+      } else {
+        EXPECT_EQ(session.ExitStatus(), 0);
+      }
+      ExpectTerminalGivenBack(session, before);
+    }
   }
 }
 
