@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,6 +110,44 @@ TEST(HostileFileKindTest, OnlyOrdinaryFilesMatch) {
       EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
       EXPECT_EQ(result.output, kMenu + "2\r\n" + shown);
     }
+  }
+}
+
+// Names that differ only in case from a FIFO or a device link: the file
+// that holds the short name TOZ64.DOC (the first in byte order) is the one
+// found and the one opened, never its neighbour.
+TEST(HostileFileKindTest, CaseNeighboursOpenTheFileThatWasFound) {
+  const struct {
+    const char* name;
+    const char* ordinary;  // holds "ordinary" CR LF
+    const char* neighbour;
+    Maker make;
+  } cases[] = {
+      {"a FIFO beside TOZ64.DOC", "TOZ64.DOC", "toz64.doc",
+       [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+      {"a FIFO beside Toz64.Doc", "Toz64.Doc", "toz64.doc",
+       [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+      {"a link to /dev/zero beside TOZ64.DOC", "TOZ64.DOC", "toz64.doc", LinkTo("/dev/zero")},
+      {"two ordinary files", "TOZ64.DOC", "toz64.doc",
+       [](const std::string& path) {
+         std::ofstream file(path, std::ios::binary);
+         file << "neighbour\r\n";
+         return static_cast<bool>(file);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir temp;
+    temp.Write(c.ordinary, "ordinary\r\n");
+    ASSERT_TRUE(c.make(temp.path() + "/" + c.neighbour));
+    testing::RedirectedOptions options;
+    options.argv = {testing::TozhelpPath()};
+    options.input = "2ckq";
+    options.environment = CleanEnvironment();
+    options.workingDirectory = temp.path();
+    const testing::RedirectedResult result = testing::RunRedirected(options);
+    EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
+    EXPECT_EQ(result.output, kMenu + "2\r\nordinary\r\n" + kPause + kQuit);
   }
 }
 
