@@ -1,5 +1,6 @@
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT from another process, at the menu
-// prompt, in the middle of a long non-stop view and at once after the start:
+// prompt, in the middle of a long non-stop view and at once after the start,
+// and SIGSEGV and SIGABRT sent at the prompt and during output:
 // the program ends as that signal ends a process, and in a terminal it gives
 // the terminal back first.
 #include <signal.h>
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "testing/pty_session.h"
 #include "testing/redirected_run.h"
@@ -39,6 +42,13 @@ constexpr SignalCase kSignals[] = {
     {"SIGINT", SIGINT},
     {"SIGQUIT", SIGQUIT},
 };
+// Sent by another process, the signals of a crash are given the terminal
+// back too (not at the very start: a sanitizer's own handler may take them
+// there).
+constexpr SignalCase kCrashSignals[] = {
+    {"SIGSEGV", SIGSEGV},
+    {"SIGABRT", SIGABRT},
+};
 
 class HostileSignalTest : public ::testing::Test {
  protected:
@@ -48,7 +58,9 @@ class HostileSignalTest : public ::testing::Test {
 
 TEST_F(HostileSignalTest, TerminalIsGivenBack) {
   const termios before = FreshModes();
-  for (const SignalCase& c : kSignals) {
+  std::vector<SignalCase> signals(std::begin(kSignals), std::end(kSignals));
+  signals.insert(signals.end(), std::begin(kCrashSignals), std::end(kCrashSignals));
+  for (const SignalCase& c : signals) {
     for (const bool duringOutput : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (duringOutput ? " during output" : " at the prompt"));
       PtySession session(InTerminal(temp_.path()));
