@@ -9,6 +9,7 @@
 //               picked by the next byte (none: Up), and 1 + (h >> 2) % 8
 //               letters, which must come back as that key and the letters
 //               as they are, in order.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -176,5 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   chunked.Settle();
   whole.Settle();
   TOZ_FUZZ_CHECK(chunked.keys() == whole.keys());
+  // The codeset only says how bytes from 80h up are read.
+  if (std::all_of(stream.begin(), stream.end(), [](char c) { return (c & 0x80) == 0; })) {
+    Driver other(codeset == toz::InputCodeset::kUtf8 ? toz::InputCodeset::kLatin1
+                                                     : toz::InputCodeset::kUtf8);
+    other.Feed(stream);
+    other.Settle();
+    TOZ_FUZZ_CHECK(other.keys() == whole.keys());
+  }
   return 0;
 }
