@@ -194,6 +194,12 @@ TEST(OnlyRendererControlsTest, TellsRendererBytesFromForeignControls) {
       {"alternate screen", "\x1b[?1049h", true, false},
       {"a second position request", "\x1b[6n\x1b[6n", true, false},
       {"device attributes", "\x1b[c", true, false},
+      {"secondary device attributes", "\x1b[>c", true, false},
+      {"terminfo's other moves and shapes",
+       "\x1b"
+       "D\x1bM\x1b[?1c\x1b[34h\x0f",
+       true, true},
+      {"shift out", "\x0e", true, false},
       {"window operation", "\x1b[21t", true, false},
       {"raw C1 byte",
        "\x9b"
@@ -334,6 +340,24 @@ TEST_F(HostileHelpFileTest, OddTerminalSizes) {
       EXPECT_EQ(session.Modes().c_lflag, before.c_lflag);
       EXPECT_TRUE(session.Cursor().visible);
     }
+  }
+}
+
+// Terminals described by other terminfo entries than xterm's: the program
+// sends their sequences, which still drive nothing the file asked for, and
+// gives the terminal back.
+TEST_F(HostileHelpFileTest, OtherTerminfoEntries) {
+  const termios before = FreshModes();
+  WriteHelpFile(FirstPage() + EscapeLines() + ControlBytes());
+  for (const char* term : {"vt100", "vt220", "linux", "screen", "screen-256color", "tmux-256color",
+                           "rxvt", "xterm-color", "xterm-mono"}) {
+    SCOPED_TRACE(term);
+    PtySession session(InTerminal(temp_.path(), {std::string("TERM=") + term}));
+    session.SendKeys("2ckq");
+    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_TRUE(OnlyRendererControls(session.Output()));
+    ExpectTerminalGivenBack(session, before);
   }
 }
 

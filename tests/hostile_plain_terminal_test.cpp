@@ -1,4 +1,5 @@
-// A terminal the program cannot drive (TERM unset, dumb, unknown or odd):
+// A terminal the program cannot drive (TERM unset, dumb, unknown, odd, or
+// one without a scrolling region):
 // the text goes out plain, as to a file, but the keyboard is still the
 // terminal's, so its modes must come back, and a help file must still not
 // reach the terminal as control sequences.
@@ -21,6 +22,9 @@ const char* const kPlainTerms[] = {
     "TERM=dumb",
     "TERM=no-such-terminal",
     "TERM=../../../../tmp/no-such-terminal",
+    // Known to terminfo, but without a scrolling region.
+    "TERM=ansi",
+    "TERM=vt52",
 };
 
 // Runs topic 2 in a terminal with `term` and quits; the session has ended.

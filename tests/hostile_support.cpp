@@ -78,11 +78,16 @@ std::string CheckCsi(std::string_view body, int& positionRequests) {
   const bool isPrivate = !head.empty() && head.front() == '?';
   if (final == 'h' || final == 'l') {
     // Only the modes a renderer sets: cursor keys (1), autowrap (7), cursor
-    // blink (12) and visibility (25). 1049, 47 or 1000 would come from a file.
-    if (head == "?1" || head == "?7" || head == "?12" || head == "?25") {
+    // blink (12) and visibility (25, and 34 in screen's terminfo). 1049, 47
+    // or 1000 would come from a file.
+    if (head == "?1" || head == "?7" || head == "?12" || head == "?25" || head == "34") {
       return "";
     }
     return "mode change";
+  }
+  if (final == 'c') {
+    // The Linux console's cursor shape; CSI c without "?" asks for an answer.
+    return isPrivate && head.size() > 1 ? "" : "device attributes request";
   }
   if (isPrivate || head.find_first_of("<=>") != std::string_view::npos) {
     return "private sequence";
@@ -389,8 +394,8 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
     const auto byte = static_cast<unsigned char>(output[at]);
     if (byte == 0x1B) {
       const char next = at + 1 < output.size() ? output[at + 1] : '\0';
-      if (next == '7' || next == '8' || next == '=' || next == '>') {
-        at += 2;  // cursor save and restore, keypad modes
+      if (std::string_view("78=>DEM").find(next) != std::string_view::npos) {
+        at += 2;  // cursor save and restore, keypad modes, index, next line, reverse index
         continue;
       }
       if (next == '(' && at + 2 < output.size() && output[at + 2] == 'B') {
@@ -418,7 +423,9 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
       continue;
     }
     if (byte < 0x20 || byte == 0x7F) {
-      if (byte != '\r' && byte != '\n' && byte != '\b' && byte != '\a') {
+      // SI ends terminfo's sgr0 for some terminals; SO, which a help file
+      // could use to switch to line drawing, is not among these.
+      if (byte != '\r' && byte != '\n' && byte != '\b' && byte != '\a' && byte != '\x0f') {
         return Refuse(output, at, "control byte");
       }
       ++at;
