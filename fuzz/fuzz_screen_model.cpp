@@ -69,7 +69,12 @@ class CheckingRenderer : public toz::ScreenRenderer {
   void PlaceCursor(int row, int column) override {
     TOZ_FUZZ_CHECK(shown_);
     TOZ_FUZZ_CHECK(row >= 1 && row <= height_ - 1 && column >= 1 && column <= width_);
+    cursorRow_ = row;
+    cursorColumn_ = column;
   }
+  // Where the cursor was last placed; 0, 0 before.
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
   const Cells& cells() const { return cells_; }
 
  private:
@@ -81,6 +86,8 @@ class CheckingRenderer : public toz::ScreenRenderer {
   Cells cells_;
   bool hidden_ = false;
   bool shown_ = false;
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
 };
 
 // The screen rules, one byte at a time; column W + 1 is the full row.
@@ -339,6 +346,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     CheckPosition(model, plain);
+    // A visible cursor follows the output: after every write it stands at
+    // the output position (on column W while the row is full).
+    if (model.CursorVisible() && operation != 'C' && operation != 'K') {
+      TOZ_FUZZ_CHECK(renderer.cursorRow() == model.Row());
+      TOZ_FUZZ_CHECK(renderer.cursorColumn() == std::min(model.OutputColumn(), width));
+    }
     // The whole grid now and then: a large screen costs more to compare
     // than to write.
     if (++operations % 8 == 0) {
