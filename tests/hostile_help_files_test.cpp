@@ -1,7 +1,8 @@
 // Help files of hostile bytes: random data, every byte value, every control
 // byte and terminal control sequences. Redirected, every byte goes out as
-// it is (only CR and LF become CR LF); in a terminal, every byte is a glyph
-// and none of them drives the terminal.
+// it is (only CR and LF become CR LF); in a terminal, every byte but the ten
+// the screen acts on (line ends, tab, bell, form feed, ...) is a glyph, and
+// none of them drives the terminal itself.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -234,7 +235,7 @@ TEST_F(HostileHelpFileTest, TerminalIsNeverDrivenByTheFile) {
       EXPECT_NE(session.Output().find("page line 23"), std::string::npos);
       EXPECT_NE(session.Output().find("More(y/n/c)?"), std::string::npos);
       EXPECT_NE(session.Output().find("Press any key to continue:"), std::string::npos);
-      // The rows were not cleared by any sequence after the farewell row.
+      // The menu and the farewell row come last, where the program put them.
       const int row = session.Cursor().row;
       EXPECT_TRUE(session.RowText(row - 1).starts_with("Exiting to system.."))
           << session.ScreenText();
