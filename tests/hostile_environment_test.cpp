@@ -138,6 +138,40 @@ TEST_F(HostileEnvironmentTest, SeparatorsAndAllowedOddCharacters) {
   }
 }
 
+// A directory that exists on the host is reached through its short name,
+// whatever characters its host name holds: the forbidden ones only fail in
+// a name that exists nowhere. Only the blanks at the ends of TOZCONFIG are
+// removed first; PATH entries are split at ";" and ":" before anything else.
+TEST_F(HostileEnvironmentTest, ExistingDirectoriesWithOddNames) {
+  const struct {
+    const char* name;
+    std::string directory;
+    bool viaPath;  // also usable as a PATH entry
+    Outcome outcome;
+  } cases[] = {
+      {"a blank inside", "my docs", true, Outcome::kFound},
+      {"forbidden characters", "a+b,c=d[e]f|g<h>", true, Outcome::kFound},
+      {"a double quote", "q\"uote", true, Outcome::kFound},
+      {"a semicolon", "a;b", false, Outcome::kFound},
+      {"a colon", "a:b", false, Outcome::kFound},
+      {"control bytes and an escape sequence", "\x01\x1b[2J", true, Outcome::kFound},
+      {"bytes above 7Fh and UTF-8", "\xff\xfe \u65e5\u672c", true, Outcome::kFound},
+      {"a hidden directory", ".hidden", true, Outcome::kFound},
+      {"more full stops", "x.y.z", true, Outcome::kFound},
+      {"a leading blank", " lead", false, Outcome::kFound},
+      {"a trailing blank, removed from TOZCONFIG", "trail ", false, Outcome::kNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_.Write("odd/" + c.directory + "/toz64.doc", "from the search path\r\n");
+    const std::string directory = temp_.path() + "/odd/" + c.directory;
+    Expect({"TOZCONFIG=" + directory}, c.outcome);
+    if (c.viaPath) {
+      Expect({"PATH=/nonexistent:" + directory}, c.outcome);
+    }
+  }
+}
+
 TEST_F(HostileEnvironmentTest, FileInTheCurrentDirectoryNeverLooksAtThem) {
   Expect({"TOZCONFIG=" + std::string(k100Kb, '\x01'), "PATH=\"|<>"}, Outcome::kFound, true);
 }
