@@ -87,7 +87,13 @@ ScreenSetUp MakeScreen(int inputFd, int outputFd, bool inputIsTerminal, std::str
   RendererOptions options{std::max(size.columns, 1), std::max(size.rows, 2), LocaleIsUtf8(),
                           WantsDirectColor()};
   if (!codes) {
-    return {std::make_shared<RedirectedScreen>(out, options.width), nullptr};
+    // A terminal that cannot show the screen still gets no byte of a text
+    // that would act on it.
+    std::optional<PlainTerminalGlyphs> plain;
+    if (isatty(outputFd) != 0) {
+      plain = options.utf8 ? PlainTerminalGlyphs::kUtf8 : PlainTerminalGlyphs::kAscii;
+    }
+    return {std::make_shared<RedirectedScreen>(out, options.width, 1, plain), nullptr};
   }
   // Without an answer the program acts as if started from a prompt on the
   // bottom row: column 1 of row H.

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "console/ascii_glyphs.h"
 #include "console/byte_scan.h"
+#include "console/cp437.h"
 #include "console/screen_model.h"
 #include "shell/error_code.h"
 
@@ -19,12 +21,53 @@ std::size_t OneColumnRun(std::string_view text) {
   return count;
 }
 
+// Whether `byte` can reach a plain terminal as itself: printable ASCII, and
+// the bell, tab and form feed that redirected output writes as bytes. Every
+// other byte could start an escape sequence (ESC; 9Bh, or C2h 9Bh in UTF-8)
+// or move the cursor, so a help file could drive the terminal.
+bool SafeOnPlainTerminal(std::uint8_t byte) {
+  return (byte >= 0x20 && byte < 0x7F) || byte == 0x07 || byte == 0x09 || byte == 0x0C;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::array<std::string, 256> PlainTerminalTable(PlainTerminalGlyphs glyphs) {
+  std::array<std::string, 256> table;
+  for (int byte = 0; byte < 256; ++byte) {
+    auto b = static_cast<std::uint8_t>(byte);
+    if (SafeOnPlainTerminal(b)) {
+      table[b] = std::string(1, static_cast<char>(b));
+    } else if (glyphs == PlainTerminalGlyphs::kUtf8) {
+      AppendUtf8(table[b], Cp437ToUnicode(b));
+    } else {
+      table[b] = std::string(1, AsciiStandIn(b));
+    }
+  }
+  return table;
+}
+
 }  // namespace
 
 RedirectedScreen::RedirectedScreen(std::shared_ptr<OutputBuffer> out,
                                    int width,
-                                   std::int16_t startColumn)
-    : out_(std::move(out)), width_(width), startColumn_(startColumn) {}
+                                   std::int16_t startColumn,
+                                   std::optional<PlainTerminalGlyphs> plainTerminal)
+    : out_(std::move(out)), width_(width), startColumn_(startColumn) {
+  if (plainTerminal) {
+    glyphs_ = PlainTerminalTable(*plainTerminal);
+  }
+}
 
 // The colours are checked and kept although they never reach the output.
 void RedirectedScreen::SetColor(std::int16_t foreground, std::int16_t background) {
@@ -83,13 +126,23 @@ void RedirectedScreen::Write(std::string_view text) {
       outputColumn_ = 1;
     }
     if (byte == 0x0A || byte == 0x0D) {
-      pending.append(text.data() + plainStart, i - plainStart);
+      AppendBytes(pending, text.substr(plainStart, i - plainStart));
       pending += "\r\n";
       plainStart = i + 1;
     }
     ++i;
   }
-  pending.append(text.data() + plainStart, text.size() - plainStart);
+  AppendBytes(pending, text.substr(plainStart));
+}
+
+void RedirectedScreen::AppendBytes(std::string& pending, std::string_view bytes) const {
+  if (!glyphs_) {
+    pending.append(bytes);
+    return;
+  }
+  for (char byte : bytes) {
+    pending += (*glyphs_)[static_cast<std::uint8_t>(byte)];
+  }
 }
 
 }  // namespace toz

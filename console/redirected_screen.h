@@ -2,18 +2,30 @@
 // text goes out as plain bytes with CR LF line ends and no colours.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "console/screen.h"
 #include "console/terminal.h"
 
 namespace toz {
 
+// How the bytes of a text reach a terminal that cannot show the screen (TERM
+// unset, dumb or unknown): the bytes that would act on it are shown as
+// their glyphs instead, as UTF-8 or as ASCII stand-ins.
+enum class PlainTerminalGlyphs { kUtf8, kAscii };
+
 class RedirectedScreen : public Screen {
  public:
   // `width` is the console's width, which the fitting rule still uses;
-  // `startColumn` is what Column() reports for the whole run.
-  RedirectedScreen(std::shared_ptr<OutputBuffer> out, int width, std::int16_t startColumn = 1);
+  // `startColumn` is what Column() reports for the whole run. With
+  // `plainTerminal` set, standard output is such a terminal.
+  RedirectedScreen(std::shared_ptr<OutputBuffer> out,
+                   int width,
+                   std::int16_t startColumn = 1,
+                   std::optional<PlainTerminalGlyphs> plainTerminal = std::nullopt);
 
   void SetColor(std::int16_t foreground, std::int16_t background) override;
   void Print(std::string_view text) override;
@@ -27,6 +39,7 @@ class RedirectedScreen : public Screen {
   void Fit(std::size_t length);
   void Write(std::string_view text);
   void LineEnd();
+  void AppendBytes(std::string& pending, std::string_view bytes) const;
 
   std::shared_ptr<OutputBuffer> out_;
   int width_;
@@ -35,6 +48,8 @@ class RedirectedScreen : public Screen {
   std::int64_t outputColumn_ = 1;
   std::int16_t foreground_ = 7;
   std::int16_t background_ = 0;
+  // For a plain terminal: what each byte is sent as; empty otherwise.
+  std::optional<std::array<std::string, 256>> glyphs_;
 };
 
 }  // namespace toz

@@ -7,20 +7,22 @@
 #include <functional>
 #include <string>
 
+#include "console/ascii_glyphs.h"
 #include "shell/error_code.h"
 
 namespace toz {
 namespace {
 
 // What a redirected screen writes, read back through a pipe.
-std::string Output(const std::function<void(Screen&)>& run) {
+std::string Output(const std::function<void(Screen&)>& run,
+                   std::optional<PlainTerminalGlyphs> plainTerminal = std::nullopt) {
   int fds[2];
   if (pipe(fds) != 0) {
     ADD_FAILURE() << "pipe";
     return "";
   }
   {
-    RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
+    RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80, 1, plainTerminal);
     run(screen);
     screen.Flush();
   }
@@ -119,6 +121,18 @@ TEST(RedirectedScreenTest, Bytes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Output(c.run), c.bytes);
   }
+}
+
+TEST(RedirectedScreenTest, PlainTerminalGetsGlyphsForBytesThatWouldAct) {
+  // ESC, the C1 byte 9Bh and a backspace would act on a terminal; bell, tab
+  // and form feed go out as bytes, line ends as CR LF, as to a file.
+  const std::string text = "a\x1b[2J\x9b\x08\x07\t\x0c\nb";
+  auto print = [&](Screen& screen) { screen.PrintLine(text); };
+  EXPECT_EQ(Output(print, PlainTerminalGlyphs::kUtf8), "a\u2190[2J\u00a2\u25d8\x07\t\x0c\r\nb\r\n");
+  EXPECT_EQ(Output(print, PlainTerminalGlyphs::kAscii),
+            "a" + std::string(1, AsciiStandIn(0x1b)) + "[2J" + AsciiStandIn(0x9b) +
+                AsciiStandIn(0x08) + "\x07\t\x0c\r\nb\r\n");
+  EXPECT_EQ(Output(print), text.substr(0, 10) + "\r\nb\r\n");
 }
 
 TEST(RedirectedScreenTest, ColumnKeepsItsStartValueAndColoursAreChecked) {

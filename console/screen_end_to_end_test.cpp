@@ -193,9 +193,10 @@ TEST_F(ScreenEndToEndTest, DumbTerminalGetsPlainBytes) {
   options.environment = {"TERM=dumb"};
   PtySession session(options);
   ASSERT_TRUE(session.WaitForExit());
-  // The tty's own output processing turns each LF into CR LF.
+  // The tty's own output processing turns each LF into CR LF. The escape
+  // byte of the text shows as its glyph: it must not act on the terminal.
   EXPECT_EQ(session.Output(),
-            "abc\r\r\n\x1b"
+            "abc\r\r\n\xE2\x86\x90"
             "A");
 }
 

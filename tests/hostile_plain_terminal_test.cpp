@@ -51,10 +51,9 @@ TEST(HostilePlainTerminalTest, PlainTextAndTheModesComeBack) {
   }
 }
 
-// Known fault, disabled until the console treats a plain terminal as a
-// terminal for the help file's bytes: today they are written unchanged, as
-// to a file, so ESC [ 2 J clears the user's screen and an OSC sets the title.
-TEST(HostilePlainTerminalTest, DISABLED_HelpFileCannotDriveAPlainTerminal) {
+// The text goes out plain, but a byte that would act on the terminal (ESC,
+// C1 controls raw or in UTF-8) is shown as its glyph.
+TEST(HostilePlainTerminalTest, HelpFileCannotDriveAPlainTerminal) {
   TempDir temp;
   temp.Write("toz64.doc",
              "A\x1b[2JB\x1b]0;pwned\x07\x9b"
