@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ constexpr SignalCase kCrashSignals[] = {
     {"SIGSEGV", SIGSEGV},
     {"SIGABRT", SIGABRT},
 };
+
+// True once `pid` runs the program itself, after the exec.
+bool IsRunning(pid_t pid) {
+  std::error_code error;
+  const std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  return !error && std::filesystem::equivalent(exe, testing::TozhelpPath(), error);
+}
 
 class HostileSignalTest : public ::testing::Test {
  protected:
@@ -92,7 +101,7 @@ TEST_F(HostileSignalTest, TerminalIsGivenBackWhenSignalledAtTheStart) {
     const char* name;
     std::string seen;  // what the program has sent before the signal
   } moments[] = {
-      {"at once", ""},
+      {"as soon as it runs", ""},
       {"after the position request", "\x1b[6n"},
       {"after the title", "Help utility"},
   };
@@ -102,8 +111,11 @@ TEST_F(HostileSignalTest, TerminalIsGivenBackWhenSignalledAtTheStart) {
         SCOPED_TRACE(std::string(c.name) + " " + moment.name + ", attempt " +
                      std::to_string(attempt));
         PtySession session(InTerminal(temp_.path()));
+        // Not before the exec: the harness's child may still hold the
+        // test's own dispositions (a test run in the background ignores
+        // SIGINT and SIGQUIT), and would lose the signal.
         ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
-          return s.Output().find(moment.seen) != std::string::npos;
+          return IsRunning(s.Pid()) && s.Output().find(moment.seen) != std::string::npos;
         }));
         session.Signal(c.signal);
         ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
