@@ -157,6 +157,27 @@ termios RawMode(const termios& original) {
   return raw;
 }
 
+std::optional<tcflag_t> StopOutputProcessing(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0 || (modes.c_oflag & OPOST) == 0) {
+    return std::nullopt;
+  }
+  const tcflag_t original = modes.c_oflag;
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (tcsetattr(fd, TCSANOW, &modes) != 0) {
+    return std::nullopt;
+  }
+  return original;
+}
+
+void RestoreOutputFlags(int fd, tcflag_t flags) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) == 0 && modes.c_oflag != flags) {
+    modes.c_oflag = flags;
+    tcsetattr(fd, TCSANOW, &modes);
+  }
+}
+
 std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
   for (std::size_t start = bytes.find('\x1b'); start != std::string_view::npos;
        start = bytes.find('\x1b', start + 1)) {

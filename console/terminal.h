@@ -24,6 +24,7 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
+  int Fd() const { return fd_; }
   std::string& Pending() { return pending_; }
   // Writes when the buffer has grown past kFlushSize.
   void FlushIfFull() {
@@ -62,6 +63,13 @@ WindowSize TerminalSize(int fd);
 // The raw input mode: bytes as typed, no echo, no signals from keys, no flow
 // control, no CR/LF translation, reads that never wait. Output flags stay.
 termios RawMode(const termios& original);
+
+// Switches off the output processing (OPOST) of the terminal on `fd`, for
+// output that sends every CR and LF itself; the output flags it had, none
+// when `fd` is no terminal or processing was already off.
+std::optional<tcflag_t> StopOutputProcessing(int fd);
+// Gives the terminal on `fd` back the output flags `flags`.
+void RestoreOutputFlags(int fd, tcflag_t flags);
 
 struct CursorPosition {
   int row = 0;

@@ -1,6 +1,7 @@
 #include "console/terminal_restore.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +113,16 @@ void RemoveSignalRestore() {
     sigaction(kSignals[i], &handlerData.previous[i], nullptr);
   }
   handlerData.installed = false;
+}
+
+bool SignalRestoresModesOf(int fd) {
+  if (!handlerData.installed || handlerData.modesFd < 0) {
+    return false;
+  }
+  struct stat restored {};
+  struct stat other {};
+  return fstat(handlerData.modesFd, &restored) == 0 && fstat(fd, &other) == 0 &&
+         S_ISCHR(other.st_mode) && restored.st_rdev == other.st_rdev;
 }
 
 }  // namespace toz

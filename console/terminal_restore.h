@@ -36,4 +36,8 @@ struct SignalRestore {
 void InstallSignalRestore(const SignalRestore& restore);
 void RemoveSignalRestore();
 
+// True when the installed handlers put back the modes of the terminal on
+// `fd`: whatever else changes that terminal's modes is undone by them too.
+bool SignalRestoresModesOf(int fd);
+
 }  // namespace toz

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/screen.h"
@@ -38,6 +39,8 @@ class TerminalScreen : public Screen {
 
  private:
   std::shared_ptr<OutputBuffer> out_;
+  // The terminal's output flags while its processing is off.
+  std::optional<tcflag_t> savedOutputFlags_;
   TerminalRenderer renderer_;
   ScreenModel model_;
 };

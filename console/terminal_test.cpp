@@ -1,6 +1,8 @@
 #include "console/terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -89,6 +91,41 @@ TEST(RawModeTest, KeysArriveUnchangedAndOutputFlagsStay) {
   EXPECT_EQ(raw.c_cflag, static_cast<tcflag_t>(CS8 | CREAD));
   EXPECT_EQ(raw.c_cc[VMIN], 0);
   EXPECT_EQ(raw.c_cc[VTIME], 0);
+}
+
+// Output processing goes off on a terminal and comes back with the flags it
+// had; what is no terminal is left alone.
+TEST(OutputProcessingTest, StopsOnATerminalAndComesBack) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(terminal, &before), 0);
+  before.c_oflag |= OPOST | ONLCR;
+  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &before), 0);
+
+  std::optional<tcflag_t> saved = StopOutputProcessing(terminal);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(*saved, before.c_oflag);
+  termios during{};
+  ASSERT_EQ(tcgetattr(terminal, &during), 0);
+  EXPECT_EQ(during.c_oflag & OPOST, 0u);
+  EXPECT_FALSE(StopOutputProcessing(terminal).has_value());
+
+  RestoreOutputFlags(terminal, *saved);
+  termios after{};
+  ASSERT_EQ(tcgetattr(terminal, &after), 0);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  EXPECT_FALSE(StopOutputProcessing(pipeFds[1]).has_value());
+  for (int fd : {terminal, master, pipeFds[0], pipeFds[1]}) {
+    close(fd);
+  }
 }
 
 }  // namespace
