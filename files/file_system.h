@@ -30,6 +30,9 @@ class TextInput {
   virtual bool AtEndOfFile() = 0;
   // The next line of channel 1, without its line end.
   virtual std::string ReadLine() = 0;
+  // The same line, into `line`, whose storage is used again: a long file
+  // then costs no allocation per line.
+  virtual void ReadLineInto(std::string& line) { line = ReadLine(); }
 };
 
 struct HostFiles {

@@ -174,9 +174,15 @@ bool HostTextInput::AtEndOfFile() {
 }
 
 std::string HostTextInput::ReadLine() {
+  std::string line;
+  ReadLineInto(line);
+  return line;
+}
+
+void HostTextInput::ReadLineInto(std::string& line) {
   LineReader& reader = OpenChannel(kPagerChannel).reader;
   try {
-    return reader.ReadLine();
+    reader.ReadLine(line);
   } catch (const std::bad_alloc&) {
     Raise(ErrorCode::kOutOfStringSpace);
   }

@@ -23,6 +23,7 @@ class HostTextInput : public TextInput {
   void OpenForInput(std::string_view path) override;
   bool AtEndOfFile() override;
   std::string ReadLine() override;
+  void ReadLineInto(std::string& line) override;
 
  private:
   struct Channel;

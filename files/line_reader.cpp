@@ -6,6 +6,10 @@
 
 #include "shell/error_code.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace toz {
 namespace {
 
@@ -61,12 +65,43 @@ bool LineReader::HasByte() {
   return true;
 }
 
-// Eight bytes at a time while no special byte is among them, then byte by
-// byte: a help file of many megabytes goes through at memory speed.
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: the first special byte in the whole blocks from
+// `p` on, or where those blocks end.
+const unsigned char* SkipOrdinaryBlocks(const unsigned char* p, const unsigned char* end) {
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, nul), _mm_cmpeq_epi8(block, lineFeed)),
+        _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, ctrlZ)));
+    const int mask = _mm_movemask_epi8(special);
+    if (mask != 0) {
+      return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    p += 16;
+  }
+  return p;
+}
+#else
+const unsigned char* SkipOrdinaryBlocks(const unsigned char* p, const unsigned char*) {
+  return p;
+}
+#endif
+
+}  // namespace
+
+// Sixteen or eight bytes at a time while no special byte is among them, then
+// byte by byte: a help file of many megabytes goes through at memory speed.
 std::size_t LineReader::OrdinaryRunLength() const {
   const unsigned char* const start = buffer_.get() + readPosition_;
   const unsigned char* const end = buffer_.get() + bufferLength_;
-  const unsigned char* p = start;
+  const unsigned char* p = SkipOrdinaryBlocks(start, end);
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
@@ -91,10 +126,19 @@ void LineReader::Append(std::string& line, const unsigned char* bytes, std::size
 }
 
 std::string LineReader::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void LineReader::ReadLine(std::string& line) {
   if (!HasByte()) {
     Raise(ErrorCode::kInputPastEndOfFile);
   }
-  std::string line;
+  line.clear();
+  if (ReadPlainLine(line)) {
+    return;
+  }
   State state = State::kInLine;
   while (HasByte()) {
     const std::size_t run = OrdinaryRunLength();
@@ -118,13 +162,32 @@ std::string LineReader::ReadLine() {
     } else {
       // A CR ends the line; an LF right after it belongs to the line end,
       // any other byte to the next line.
-      if (HasByte() && buffer_[readPosition_] == kLineFeed) {
-        ++readPosition_;
-      }
-      return line;
+      SkipLineFeed();
+      return;
     }
   }
-  return line;
+}
+
+// The common line: ordinary bytes up to a CR, all in the buffer. Taken in
+// one step, with the CR (and an LF after it) as its end; false, with
+// nothing taken, for any other line.
+bool LineReader::ReadPlainLine(std::string& line) {
+  const std::size_t run = OrdinaryRunLength();
+  const std::size_t end = readPosition_ + run;
+  if (end == bufferLength_ || buffer_[end] != kCarriageReturn) {
+    return false;
+  }
+  Append(line, buffer_.get() + readPosition_, run);
+  readPosition_ = end + 1;
+  SkipLineFeed();
+  return true;
+}
+
+// After a line's CR: an LF that follows belongs to the line end.
+void LineReader::SkipLineFeed() {
+  if (HasByte() && buffer_[readPosition_] == kLineFeed) {
+    ++readPosition_;
+  }
 }
 
 }  // namespace toz

@@ -27,6 +27,8 @@ class LineReader {
   // The next line without its line end (CR or CR LF). Raises 62 when nothing
   // is left and 5 for a line longer than kMaxLineLength bytes.
   std::string ReadLine();
+  // The same, into `line`, whose storage is used again.
+  void ReadLine(std::string& line);
 
  private:
   enum class State { kInLine, kAfterLF };
@@ -36,6 +38,8 @@ class LineReader {
   bool HasByte();
   // The length of the run of ordinary bytes that starts at readPosition_.
   std::size_t OrdinaryRunLength() const;
+  bool ReadPlainLine(std::string& line);
+  void SkipLineFeed();
   static void Append(std::string& line, const unsigned char* bytes, std::size_t count);
 
   ByteSource& source_;

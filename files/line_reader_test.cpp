@@ -144,6 +144,56 @@ TEST(LineReaderTest, LinesStraddleBlockBoundaries) {
   }
 }
 
+// Long lines are scanned many bytes at a time: a special byte at any offset
+// of such a scan, a tab among ordinary bytes, still acts.
+TEST(LineReaderTest, SpecialBytesAtEveryOffsetOfALongLine) {
+  struct SpecialCase {
+    const char* name;
+    char byte;
+    Lines lines;  // with "P" for the bytes before it, "S" for those after
+  } const cases[] = {
+      {"NUL is dropped", '\0', {"PS"}},       {"LF stays in the line", '\n', {"P\nS"}},
+      {"CR ends the line", '\r', {"P", "S"}}, {"Ctrl-Z ends the text", '\x1a', {"P"}},
+      {"tab is ordinary", '\t', {"P\tS"}},
+  };
+  for (const SpecialCase& row : cases) {
+    for (std::size_t offset = 0; offset < 40; ++offset) {
+      SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(offset));
+      const std::string before(offset, 'b');
+      const std::string after(offset % 19 + 1, 'a');
+      StringSource source(before + row.byte + after + "\r\n", LineReader::kBlockSize);
+      LineReader reader(source);
+      Lines expected;
+      for (std::string line : row.lines) {
+        std::string filled;
+        for (char c : line) {
+          filled += c == 'P' ? before : c == 'S' ? after : std::string(1, c);
+        }
+        expected.push_back(filled);
+      }
+      if (expected.back().empty()) {
+        expected.pop_back();
+      }
+      EXPECT_EQ(ReadAllLines(reader), expected);
+    }
+  }
+}
+
+// Reading into a kept string gives each line exactly, longer or shorter
+// than the one before.
+TEST(LineReaderTest, LinesIntoOneStringAreExact) {
+  const std::string longLine(300, 'x');
+  StringSource source(longLine + "\r\nab\r\n\r\n" + longLine + "\n\rc", LineReader::kBlockSize);
+  LineReader reader(source, 64);
+  std::string line = "left over";
+  Lines lines;
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (Lines{longLine, "ab", "", longLine + "\n\rc"}));
+}
+
 TEST(LineReaderTest, NothingAfterCtrlZIsEverRead) {
   StringSource source("A\x1a" + std::string(100, 'B'), LineReader::kBlockSize);
   LineReader reader(source, 4);

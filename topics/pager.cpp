@@ -33,10 +33,13 @@ void PrintPages(HelpServices& services, const HelpState& state) {
   TextInput& textInput = services.textInput;
   bool nonstop = false;
   int lineCount = 0;
+  // One string for every line, so that its storage is used again.
+  std::string line;
   while (!textInput.AtEndOfFile()) {
     // Again before every line, so text after a prompt is yellow again.
     screen.SetColor(14, 0);
-    screen.PrintLine(textInput.ReadLine());
+    textInput.ReadLineInto(line);
+    screen.PrintLine(line);
     if (nonstop) {
       continue;
     }
