@@ -1,49 +1,99 @@
-// Word-at-a-time scans over text, for the long runs of plain characters
-// that make up almost every help file.
+// Scans over text many bytes at a time, for the long runs of plain
+// characters that make up almost every help file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace toz {
 
-constexpr std::uint64_t EveryByte(std::uint8_t byte) {
-  return 0x0101010101010101ULL * byte;
+namespace byte_scan {
+
+constexpr bool InRange(char byte, std::uint8_t low, std::uint8_t high) {
+  return static_cast<std::uint8_t>(static_cast<std::uint8_t>(byte) - low) <=
+         static_cast<std::uint8_t>(high - low);
 }
 
-// True when some byte of `word` may be below 20h (a borrow can flag the
-// byte above one that is, never miss one).
-constexpr bool MayHoldControl(std::uint64_t word) {
-  return ((word - EveryByte(0x20)) & ~word & EveryByte(0x80)) != 0;
+#if defined(__SSE2__)
+// One bit for each byte of `block` that `kInside` wants: in low..low+span,
+// or outside it. Bytes are shifted down by `low`, so the range test is one
+// unsigned comparison.
+template <bool kInside>
+unsigned RangeMask(__m128i block, __m128i low, __m128i span) {
+  const __m128i shifted = _mm_sub_epi8(block, low);
+  const auto inside = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted)));
+  return kInside ? inside : ~inside & 0xFFFFu;
 }
+#endif
 
-// True when some byte of `word` may lie outside 20h..7Eh.
-constexpr bool MayHoldNonAscii(std::uint64_t word) {
-  return (((word - EveryByte(0x20)) | (word + EveryByte(0x01)) | word) & EveryByte(0x80)) != 0;
-}
-
-// The length of the front of `bytes` made of 8-byte words that `flagged`
-// does not flag; the last few bytes are checked as the final eight, which
-// overlap words already passed. The caller goes on byte by byte from there.
-template <typename Flagged>
-std::size_t CleanWords(std::string_view bytes, Flagged flagged) {
-  auto load = [&bytes](std::size_t at) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + at, 8);
-    return word;
-  };
-  std::size_t count = 0;
-  while (count + 8 <= bytes.size()) {
-    if (flagged(load(count))) {
-      return count;
+// The offset of the first byte of `bytes` that is (kInside) or is not in
+// low..high; the size when there is none.
+template <bool kInside>
+std::size_t FindByRange(std::string_view bytes, std::uint8_t low, std::uint8_t high) {
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+#if defined(__SSE2__)
+  const __m128i lowBytes = _mm_set1_epi8(static_cast<char>(low));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(high - low));
+  if (size >= 16) {
+    auto mask = [&](std::size_t at) {
+      return RangeMask<kInside>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)),
+                                lowBytes, span);
+    };
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) {
+      if (const unsigned found = mask(at)) {
+        return at + static_cast<std::size_t>(__builtin_ctz(found));
+      }
     }
-    count += 8;
+    // The last bytes as the final sixteen, which overlap bytes already
+    // passed: the first hit in them is the first one left.
+    if (at < size) {
+      if (const unsigned found = mask(size - 16)) {
+        return size - 16 + static_cast<std::size_t>(__builtin_ctz(found));
+      }
+    }
+    return size;
   }
-  if (count < bytes.size() && bytes.size() >= 8 && !flagged(load(bytes.size() - 8))) {
-    return bytes.size();
+  if (size >= 8) {
+    // The first eight and the last eight bytes side by side.
+    const __m128i front = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data));
+    const __m128i back = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + size - 8));
+    const unsigned found = RangeMask<kInside>(_mm_unpacklo_epi64(front, back), lowBytes, span);
+    if ((found & 0xFFu) != 0) {
+      return static_cast<std::size_t>(__builtin_ctz(found));
+    }
+    if (found != 0) {
+      return size - 8 + static_cast<std::size_t>(__builtin_ctz(found >> 8));
+    }
+    return size;
   }
-  return count;
+#endif
+  for (std::size_t at = 0; at < size; ++at) {
+    if (InRange(data[at], low, high) == kInside) {
+      return at;
+    }
+  }
+  return size;
+}
+
+}  // namespace byte_scan
+
+// The offset of the first byte of `bytes` in low..high, or the size.
+inline std::size_t FindInRange(std::string_view bytes, std::uint8_t low, std::uint8_t high) {
+  return byte_scan::FindByRange<true>(bytes, low, high);
+}
+
+// The offset of the first byte of `bytes` outside low..high, or the size.
+inline std::size_t FindOutsideRange(std::string_view bytes, std::uint8_t low, std::uint8_t high) {
+  return byte_scan::FindByRange<false>(bytes, low, high);
 }
 
 }  // namespace toz

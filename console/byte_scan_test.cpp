@@ -7,30 +7,34 @@
 namespace toz {
 namespace {
 
-// A word scan may stop early, never late: every clean prefix it reports must
-// really be clean, and a text of a word or more that is clean passes whole.
-TEST(ByteScanTest, CleanWordsNeverPassesAFlaggedByte) {
+// Every length around the block sizes of the scan, and a byte of interest at
+// every offset: the scan finds exactly the first one, whatever comes after.
+TEST(ByteScanTest, FindsTheFirstByteInOrOutsideTheRange) {
   struct ScanCase {
     const char* name;
-    bool (*flagged)(std::uint64_t);
-    std::string outside;  // bytes the scan must stop at
+    std::size_t (*find)(std::string_view, std::uint8_t, std::uint8_t);
+    std::uint8_t low;
+    std::uint8_t high;
+    char plain;         // a byte the scan passes
+    std::string found;  // bytes the scan stops at
   } const cases[] = {
-      {"control", [](std::uint64_t w) { return MayHoldControl(w); },
-       std::string("\x00\x07\x1f", 3)},
-      {"non-ASCII", [](std::uint64_t w) { return MayHoldNonAscii(w); },
-       std::string("\x00\x1f\x7f\x80\xff", 5)},
+      {"in 09..0D", FindInRange, 0x09, 0x0D, 'a', std::string("\x09\x0a\x0d", 3)},
+      {"in 00..1A", FindInRange, 0x00, 0x1A, '\x1b', std::string("\x00\x1a", 2)},
+      {"outside 20..7E", FindOutsideRange, 0x20, 0x7E, '~', std::string("\x00\x1f\x7f\x80\xff", 5)},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (std::size_t length = 0; length <= 24; ++length) {
-      std::string clean(length, 'a');
-      // Texts shorter than a word are left to the caller's byte loop.
-      EXPECT_EQ(CleanWords(clean, c.flagged), length >= 8 ? length : 0);
+    for (std::size_t length = 0; length <= 40; ++length) {
+      const std::string clean(length, c.plain);
+      EXPECT_EQ(c.find(clean, c.low, c.high), length);
       for (std::size_t at = 0; at < length; ++at) {
-        for (char byte : c.outside) {
+        for (char byte : c.found) {
           std::string text = clean;
           text[at] = byte;
-          EXPECT_LE(CleanWords(text, c.flagged), at) << "length " << length << " at " << at;
+          if (at + 1 < length) {
+            text[length - 1] = byte;  // a later hit changes nothing
+          }
+          EXPECT_EQ(c.find(text, c.low, c.high), at) << "length " << length << " at " << at;
         }
       }
     }

@@ -14,11 +14,7 @@ namespace {
 // How many bytes at the front of `text` lie outside 09h..0Dh, the bytes
 // that change the column count other than by one.
 std::size_t OneColumnRun(std::string_view text) {
-  std::size_t count = CleanWords(text, MayHoldControl);
-  while (count < text.size() && static_cast<std::uint8_t>(text[count] - 0x09) > 0x0D - 0x09) {
-    ++count;
-  }
-  return count;
+  return FindInRange(text, 0x09, 0x0D);
 }
 
 // Whether `byte` can reach a plain terminal as itself: printable ASCII, and
@@ -102,7 +98,7 @@ void RedirectedScreen::Fit(std::size_t length) {
 }
 
 void RedirectedScreen::LineEnd() {
-  out_->Pending() += "\r\n";
+  out_->Pending().append("\r\n", 2);
   outputColumn_ = 1;
 }
 
@@ -110,10 +106,16 @@ void RedirectedScreen::LineEnd() {
 // column count follows what a printer-like device would do with them.
 void RedirectedScreen::Write(std::string_view text) {
   std::string& pending = out_->Pending();
+  std::size_t run = OneColumnRun(text);
+  // The common text: no byte that changes the column count otherwise.
+  if (run == text.size() && !glyphs_) {
+    outputColumn_ += static_cast<std::int64_t>(run);
+    pending.append(text);
+    return;
+  }
   std::size_t plainStart = 0;
   std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t run = OneColumnRun(text.substr(i));
+  for (;;) {
     outputColumn_ += static_cast<std::int64_t>(run);
     i += run;
     if (i == text.size()) {
@@ -131,6 +133,7 @@ void RedirectedScreen::Write(std::string_view text) {
       plainStart = i + 1;
     }
     ++i;
+    run = OneColumnRun(text.substr(i));
   }
   AppendBytes(pending, text.substr(plainStart));
 }

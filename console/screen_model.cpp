@@ -39,11 +39,16 @@ constexpr bool IsControl(std::uint8_t byte) {
 }
 
 // How many bytes at the front of `text`, up to `limit`, are characters.
-// All the acting bytes lie below 20h, so words without such a byte pass whole.
+// All the acting bytes lie in 07h..1Fh, so the scan skips to such bytes and
+// looks closer only there.
 std::size_t CharacterRun(std::string_view text, std::size_t limit) {
   text = text.substr(0, limit);
-  std::size_t count = CleanWords(text, MayHoldControl);
-  while (count < text.size() && !IsControl(static_cast<std::uint8_t>(text[count]))) {
+  std::size_t count = 0;
+  while (count < text.size()) {
+    count += FindInRange(text.substr(count), kBell, kCursorDown);
+    if (count == text.size() || IsControl(static_cast<std::uint8_t>(text[count]))) {
+      break;
+    }
     ++count;
   }
   return count;
@@ -54,11 +59,6 @@ std::size_t CharacterRun(std::string_view text, std::size_t limit) {
 std::uint8_t AttributeOf(int foreground, int background) {
   int blink = foreground >= 16 ? 0x80 : 0;
   return static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4) | blink);
-}
-
-bool NeedsLineEndFirst(std::int64_t column, std::size_t length, int width) {
-  std::size_t room = column > width ? 0 : static_cast<std::size_t>(width - column + 1);
-  return column > 1 && (length > room || length >= 256);
 }
 
 std::string FormatNumber(std::int16_t value) {

@@ -44,7 +44,10 @@ std::uint8_t AttributeOf(int foreground, int background);
 // The fitting rule: an item of `length` bytes at `column` (W + 1 when the row
 // is full) starts on a new row when it would not fit in the room left, or
 // when it is 256 bytes or longer, unless it already starts at column 1.
-bool NeedsLineEndFirst(std::int64_t column, std::size_t length, int width);
+inline bool NeedsLineEndFirst(std::int64_t column, std::size_t length, int width) {
+  const std::size_t room = column > width ? 0 : static_cast<std::size_t>(width - column + 1);
+  return column > 1 && (length > room || length >= 256);
+}
 
 // The numeric print format: sign or blank, the digits, one blank.
 std::string FormatNumber(std::int16_t value);

@@ -16,7 +16,7 @@ namespace {
 constexpr unsigned char kNul = 0;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kCtrlZ = 26;
+constexpr unsigned char kCtrlZ = LineReader::kCtrlZ;
 
 constexpr std::array<bool, 256> kSpecialBytes = [] {
   std::array<bool, 256> table{};
@@ -45,7 +45,7 @@ LineReader::LineReader(ByteSource& source, std::size_t blockSize)
       blockSize_(blockSize),
       buffer_(std::make_unique_for_overwrite<unsigned char[]>(blockSize)) {}
 
-bool LineReader::HasByte() {
+bool LineReader::NextBlockOrEnd() {
   if (!moreData_) {
     return false;
   }
@@ -68,29 +68,13 @@ bool LineReader::HasByte() {
 namespace {
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time: the first special byte in the whole blocks from
-// `p` on, or where those blocks end.
-const unsigned char* SkipOrdinaryBlocks(const unsigned char* p, const unsigned char* end) {
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-  while (end - p >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, nul), _mm_cmpeq_epi8(block, lineFeed)),
-        _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, ctrlZ)));
-    const int mask = _mm_movemask_epi8(special);
-    if (mask != 0) {
-      return p + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-    p += 16;
-  }
-  return p;
-}
-#else
-const unsigned char* SkipOrdinaryBlocks(const unsigned char* p, const unsigned char*) {
-  return p;
+// One bit for each byte of the sixteen at `p` that may be special: every
+// special byte is 1Ah or below, and text holds few such bytes besides tabs.
+unsigned MaySpecialMask(const unsigned char* p) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i highest = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, highest), block)));
 }
 #endif
 
@@ -101,7 +85,17 @@ const unsigned char* SkipOrdinaryBlocks(const unsigned char* p, const unsigned c
 std::size_t LineReader::OrdinaryRunLength() const {
   const unsigned char* const start = buffer_.get() + readPosition_;
   const unsigned char* const end = buffer_.get() + bufferLength_;
-  const unsigned char* p = SkipOrdinaryBlocks(start, end);
+  const unsigned char* p = start;
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    for (unsigned mask = MaySpecialMask(p); mask != 0; mask &= mask - 1) {
+      const unsigned char* const candidate = p + __builtin_ctz(mask);
+      if (kSpecialBytes[*candidate]) {
+        return static_cast<std::size_t>(candidate - start);
+      }
+    }
+  }
+#endif
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);

@@ -19,6 +19,7 @@ class LineReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
   static constexpr std::size_t kMaxLineLength = 32766;
+  static constexpr unsigned char kCtrlZ = 26;
 
   explicit LineReader(ByteSource& source, std::size_t blockSize = kBlockSize);
 
@@ -35,7 +36,12 @@ class LineReader {
 
   // True when a byte is ready at readPosition_; reads the next block when the
   // buffer is used up. The end and a Ctrl-Z clear moreData_ for good.
-  bool HasByte();
+  bool HasByte() {
+    // A byte in the buffer other than Ctrl-Z: more data, whatever the flag
+    // says, since the flag is cleared only at the end or at a Ctrl-Z.
+    return (readPosition_ < bufferLength_ && buffer_[readPosition_] != kCtrlZ) || NextBlockOrEnd();
+  }
+  bool NextBlockOrEnd();
   // The length of the run of ordinary bytes that starts at readPosition_.
   std::size_t OrdinaryRunLength() const;
   bool ReadPlainLine(std::string& line);
