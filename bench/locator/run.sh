@@ -3,10 +3,10 @@
 # the in-process figure (locator_bench) and the whole program's run with and
 # without that PATH (build/tozhelp, input "2" then "y").
 #
-#   bench/locator/run.sh [build dir] [runs]
+#   bench/locator/run.sh [build dir] [runs]     # default: $BUILD, else build/
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
+build=${1:-${BUILD:-$root/build}}
 runs=${2:-50}
 
 [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
