@@ -223,11 +223,18 @@ std::size_t ScreenModel::WriteRun(std::string_view text) {
   if (rowFull_) {
     LineEnd();
   }
-  std::size_t count = CharacterRun(text, static_cast<std::size_t>(width_ - column_ + 1));
+  const std::string_view fits = text.substr(0, static_cast<std::size_t>(width_ - column_ + 1));
+  // Printable ASCII first, the bytes of almost every help file.
+  const std::size_t plain = FindOutsideRange(fits, 0x20, 0x7E);
+  const std::size_t count = plain + CharacterRun(fits.substr(plain), fits.size() - plain);
   std::size_t at = Index(row_, column_);
   std::memcpy(bytes_.data() + at, text.data(), count);
   std::memset(attributes_.data() + at, attribute_, count);
-  renderer_.PlaceText(row_, column_, text.substr(0, count), attribute_);
+  if (count == plain) {
+    renderer_.PlacePlainText(row_, column_, text.substr(0, count), attribute_);
+  } else {
+    renderer_.PlaceText(row_, column_, text.substr(0, count), attribute_);
+  }
   column_ += static_cast<int>(count);
   if (column_ > width_) {
     column_ = width_;
@@ -260,7 +267,9 @@ void ScreenModel::LineEnd() {
 
 // Rows 2..H-1 move up; row H, outside the window, never moves.
 void ScreenModel::Scroll(std::uint8_t attribute) {
-  topRow_ = (topRow_ + 1) % (height_ - 1);
+  if (++topRow_ == height_ - 1) {
+    topRow_ = 0;
+  }
   FillRow(height_ - 1, attribute);
   renderer_.ScrollWindow(attribute);
 }

@@ -18,6 +18,10 @@ class ScreenRenderer {
   // `bytes` went into row `row` from column `column` on, all in `attribute`;
   // the run never passes the end of the row.
   virtual void PlaceText(int row, int column, std::string_view bytes, std::uint8_t attribute) = 0;
+  // The same for a run whose bytes all lie in 20h..7Eh, each its own glyph.
+  virtual void PlacePlainText(int row, int column, std::string_view bytes, std::uint8_t attribute) {
+    PlaceText(row, column, bytes, attribute);
+  }
   // Rows 2..H-1 moved up one; row H-1 is now blank in `attribute`.
   virtual void ScrollWindow(std::uint8_t attribute) = 0;
   // All H rows are blank in `attribute`.

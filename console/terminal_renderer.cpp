@@ -85,10 +85,30 @@ void TerminalRenderer::PlaceText(int row,
                                  int column,
                                  std::string_view bytes,
                                  std::uint8_t attribute) {
+  PlaceRun(row, column, bytes, attribute, false);
+}
+
+void TerminalRenderer::PlacePlainText(int row,
+                                      int column,
+                                      std::string_view bytes,
+                                      std::uint8_t attribute) {
+  PlaceRun(row, column, bytes, attribute, true);
+}
+
+// A `plain` run is printable ASCII, which goes out as it is.
+void TerminalRenderer::PlaceRun(int row,
+                                int column,
+                                std::string_view bytes,
+                                std::uint8_t attribute,
+                                bool plain) {
   EnsureSetUp();
   MoveTo(row, column);
   SetAttribute(attribute);
-  AppendGlyphs(bytes);
+  if (plain) {
+    out_.append(bytes);
+  } else {
+    AppendGlyphs(bytes);
+  }
   int end = column + static_cast<int>(bytes.size());
   // With autowrap off a character in the last column leaves the cursor on
   // it, but terminals differ on a pending wrap there: count it as unknown.
@@ -252,10 +272,7 @@ std::string TerminalRenderer::CheapestMove(int row, int column) const {
   return best;
 }
 
-void TerminalRenderer::SetAttribute(std::uint8_t attribute) {
-  if (attribute_ == attribute) {
-    return;
-  }
+void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
   int foreground = attribute & 15;
   int background = (attribute >> 4) & 7;
   bool blink = (attribute & 0x80) != 0;

@@ -47,6 +47,7 @@ class TerminalRenderer : public ScreenRenderer {
   TerminalRenderer(TerminalCodes codes, RendererOptions options, std::string& out);
 
   void PlaceText(int row, int column, std::string_view bytes, std::uint8_t attribute) override;
+  void PlacePlainText(int row, int column, std::string_view bytes, std::uint8_t attribute) override;
   void ScrollWindow(std::uint8_t attribute) override;
   void ClearScreen(std::uint8_t attribute) override;
   void RingBell() override;
@@ -66,9 +67,16 @@ class TerminalRenderer : public ScreenRenderer {
   void EnsureSetUp();
   void MoveTo(int row, int column);
   std::string CheapestMove(int row, int column) const;
-  void SetAttribute(std::uint8_t attribute);
+  // Sends an attribute only when it changes.
+  void SetAttribute(std::uint8_t attribute) {
+    if (attribute_ != attribute) {
+      ChangeAttribute(attribute);
+    }
+  }
+  void ChangeAttribute(std::uint8_t attribute);
   std::string ColorCode(int color, bool background) const;
   void AppendGlyphs(std::string_view bytes);
+  void PlaceRun(int row, int column, std::string_view bytes, std::uint8_t attribute, bool plain);
 
   // The bytes that show one stored byte: its glyph in UTF-8 or ASCII.
   struct Glyph {
