@@ -70,6 +70,27 @@ void OnFatalSignal(int signal) {
   errno = savedErrno;
 }
 
+// The handlers' data, with the signals held off so that no handler sees it
+// half written.
+void SetHandlerData(const SignalRestore& restore) {
+  sigset_t held;
+  sigset_t previous;
+  sigemptyset(&held);
+  for (int signal : kSignals) {
+    sigaddset(&held, signal);
+  }
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  handlerData.outputFd = restore.outputFd;
+  handlerData.resetSize = std::min(restore.resetBytes.size(), kMaxResetBytes);
+  if (handlerData.resetSize > 0) {
+    std::memcpy(handlerData.resetBytes, restore.resetBytes.data(), handlerData.resetSize);
+  }
+  handlerData.modesFd = restore.modesFd;
+  handlerData.modes = restore.modes;
+  restoredBySignal = 0;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 }  // namespace
 
 void UndoList::RunAll() {
@@ -81,17 +102,12 @@ void UndoList::RunAll() {
 }
 
 void InstallSignalRestore(const SignalRestore& restore) {
+  // Installed already: only the data changes, so that there is no moment
+  // without handlers in which a signal would leave the terminal as it is.
+  SetHandlerData(restore);
   if (handlerData.installed) {
-    RemoveSignalRestore();
+    return;
   }
-  handlerData.outputFd = restore.outputFd;
-  handlerData.resetSize = std::min(restore.resetBytes.size(), kMaxResetBytes);
-  if (handlerData.resetSize > 0) {
-    std::memcpy(handlerData.resetBytes, restore.resetBytes.data(), handlerData.resetSize);
-  }
-  handlerData.modesFd = restore.modesFd;
-  handlerData.modes = restore.modes;
-  restoredBySignal = 0;
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
   sigfillset(&action.sa_mask);
