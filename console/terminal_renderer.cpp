@@ -222,11 +222,7 @@ std::string TerminalRenderer::EmergencyReset() const {
 // The text window is the terminal's scrolling region, so the terminal itself
 // scrolls what was there before the program; autowrap is off because every
 // wrap is the model's own line end.
-void TerminalRenderer::EnsureSetUp() {
-  sentAnything_ = true;
-  if (setUp_) {
-    return;
-  }
+void TerminalRenderer::SetUp() {
   setUp_ = true;
   out_ += codes_.autowrapOff;
   out_ += codes_.scrollRegion(1, options_.height - 1);

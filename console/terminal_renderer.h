@@ -64,7 +64,13 @@ class TerminalRenderer : public ScreenRenderer {
   std::string EmergencyReset() const;
 
  private:
-  void EnsureSetUp();
+  void EnsureSetUp() {
+    sentAnything_ = true;
+    if (!setUp_) {
+      SetUp();
+    }
+  }
+  void SetUp();
   void MoveTo(int row, int column);
   std::string CheapestMove(int row, int column) const;
   // Sends an attribute only when it changes.
