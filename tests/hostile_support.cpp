@@ -132,36 +132,6 @@ std::string Around(std::string_view bytes, size_t at) {
 
 }  // namespace
 
-const std::string kMenu =
-    "Help utility TOZ v64.0a r1.0a list:\r\n"
-    "[1]command list\r\n"
-    "[2]general documentation\r\n"
-    "[3]formatting information\r\n"
-    "[4]screen mode tables\r\n"
-    "[5]error code values\r\n"
-    "[6]syntax documentation\r\n"
-    "[7]boolean syntax/charts\r\n"
-    "[8]troolean syntax/charts\r\n"
-    "[9]disclaimer notice\r\n"
-    "[A]shareware information\r\n"
-    "Enter(1-A, Q to quit)? ";
-const std::string kPause = "Press any key to continue:\r\n";
-const std::string kQuit = kMenu + "q\r\n";
-
-std::string More(const std::string& answer) {
-  return "More(y/n/c)? " + answer + "\r\n";
-}
-
-std::string NotFoundDialogue(const std::string& helpFileName) {
-  return "Helpfile \"" + helpFileName +
-         "\" not found.\r\n"
-         "Set environment path variable to point at TOZ files.\r\n";
-}
-
-std::string ErrorRow(int code) {
-  return "Help utility error " + std::to_string(code) + " \r\n";
-}
-
 std::vector<std::string> CleanEnvironment(const std::vector<std::string>& changes) {
   std::vector<std::string> environment = {"PATH", "TOZCONFIG", "TOZPAGELENGTH"};
   environment.insert(environment.end(), changes.begin(), changes.end());

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/program_texts.h"
 #include "testing/pty_session.h"
 
 namespace toz::hostile {
@@ -20,12 +21,12 @@ namespace toz::hostile {
 using namespace std::chrono_literals;
 
 // The program's own texts as they appear on redirected output.
-extern const std::string kMenu;
-extern const std::string kPause;
-extern const std::string kQuit;  // the menu, answered with "q"
-std::string More(const std::string& answer);
-std::string NotFoundDialogue(const std::string& helpFileName);
-std::string ErrorRow(int code);
+using testing::ErrorRow;
+using testing::kMenu;
+using testing::kPause;
+using testing::kQuit;
+using testing::More;
+using testing::NotFoundDialogue;
 
 // The environment of every run: no search path and no page length unless a
 // test sets them.
