@@ -34,14 +34,14 @@ unsigned RangeMask(__m128i block, __m128i low, __m128i span) {
 #endif
 
 // The offset of the first byte of `bytes` that is (kInside) or is not in
-// low..high; the size when there is none.
-template <bool kInside>
-std::size_t FindByRange(std::string_view bytes, std::uint8_t low, std::uint8_t high) {
+// kLow..kHigh; the size when there is none.
+template <bool kInside, std::uint8_t kLow, std::uint8_t kHigh>
+std::size_t FindByRange(std::string_view bytes) {
   const char* const data = bytes.data();
   const std::size_t size = bytes.size();
 #if defined(__SSE2__)
-  const __m128i lowBytes = _mm_set1_epi8(static_cast<char>(low));
-  const __m128i span = _mm_set1_epi8(static_cast<char>(high - low));
+  const __m128i lowBytes = _mm_set1_epi8(static_cast<char>(kLow));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(kHigh - kLow));
   if (size >= 16) {
     auto mask = [&](std::size_t at) {
       return RangeMask<kInside>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)),
@@ -77,7 +77,7 @@ std::size_t FindByRange(std::string_view bytes, std::uint8_t low, std::uint8_t h
   }
 #endif
   for (std::size_t at = 0; at < size; ++at) {
-    if (InRange(data[at], low, high) == kInside) {
+    if (InRange(data[at], kLow, kHigh) == kInside) {
       return at;
     }
   }
@@ -86,14 +86,16 @@ std::size_t FindByRange(std::string_view bytes, std::uint8_t low, std::uint8_t h
 
 }  // namespace byte_scan
 
-// The offset of the first byte of `bytes` in low..high, or the size.
-inline std::size_t FindInRange(std::string_view bytes, std::uint8_t low, std::uint8_t high) {
-  return byte_scan::FindByRange<true>(bytes, low, high);
+// The offset of the first byte of `bytes` in kLow..kHigh, or the size.
+template <std::uint8_t kLow, std::uint8_t kHigh>
+std::size_t FindInRange(std::string_view bytes) {
+  return byte_scan::FindByRange<true, kLow, kHigh>(bytes);
 }
 
-// The offset of the first byte of `bytes` outside low..high, or the size.
-inline std::size_t FindOutsideRange(std::string_view bytes, std::uint8_t low, std::uint8_t high) {
-  return byte_scan::FindByRange<false>(bytes, low, high);
+// The offset of the first byte of `bytes` outside kLow..kHigh, or the size.
+template <std::uint8_t kLow, std::uint8_t kHigh>
+std::size_t FindOutsideRange(std::string_view bytes) {
+  return byte_scan::FindByRange<false, kLow, kHigh>(bytes);
 }
 
 }  // namespace toz

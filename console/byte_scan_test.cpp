@@ -12,21 +12,19 @@ namespace {
 TEST(ByteScanTest, FindsTheFirstByteInOrOutsideTheRange) {
   struct ScanCase {
     const char* name;
-    std::size_t (*find)(std::string_view, std::uint8_t, std::uint8_t);
-    std::uint8_t low;
-    std::uint8_t high;
+    std::size_t (*find)(std::string_view);
     char plain;         // a byte the scan passes
     std::string found;  // bytes the scan stops at
   } const cases[] = {
-      {"in 09..0D", FindInRange, 0x09, 0x0D, 'a', std::string("\x09\x0a\x0d", 3)},
-      {"in 00..1A", FindInRange, 0x00, 0x1A, '\x1b', std::string("\x00\x1a", 2)},
-      {"outside 20..7E", FindOutsideRange, 0x20, 0x7E, '~', std::string("\x00\x1f\x7f\x80\xff", 5)},
+      {"in 09..0D", FindInRange<0x09, 0x0D>, 'a', std::string("\x09\x0a\x0d", 3)},
+      {"in 00..1A", FindInRange<0x00, 0x1A>, '\x1b', std::string("\x00\x1a", 2)},
+      {"outside 20..7E", FindOutsideRange<0x20, 0x7E>, '~', std::string("\x00\x1f\x7f\x80\xff", 5)},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.name);
     for (std::size_t length = 0; length <= 40; ++length) {
       const std::string clean(length, c.plain);
-      EXPECT_EQ(c.find(clean, c.low, c.high), length);
+      EXPECT_EQ(c.find(clean), length);
       for (std::size_t at = 0; at < length; ++at) {
         for (char byte : c.found) {
           std::string text = clean;
@@ -34,7 +32,7 @@ TEST(ByteScanTest, FindsTheFirstByteInOrOutsideTheRange) {
           if (at + 1 < length) {
             text[length - 1] = byte;  // a later hit changes nothing
           }
-          EXPECT_EQ(c.find(text, c.low, c.high), at) << "length " << length << " at " << at;
+          EXPECT_EQ(c.find(text), at) << "length " << length << " at " << at;
         }
       }
     }

@@ -14,7 +14,7 @@ namespace {
 // How many bytes at the front of `text` lie outside 09h..0Dh, the bytes
 // that change the column count other than by one.
 std::size_t OneColumnRun(std::string_view text) {
-  return FindInRange(text, 0x09, 0x0D);
+  return FindInRange<0x09, 0x0D>(text);
 }
 
 // Whether `byte` can reach a plain terminal as itself: printable ASCII, and

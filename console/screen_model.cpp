@@ -45,7 +45,7 @@ std::size_t CharacterRun(std::string_view text, std::size_t limit) {
   text = text.substr(0, limit);
   std::size_t count = 0;
   while (count < text.size()) {
-    count += FindInRange(text.substr(count), kBell, kCursorDown);
+    count += FindInRange<kBell, kCursorDown>(text.substr(count));
     if (count == text.size() || IsControl(static_cast<std::uint8_t>(text[count]))) {
       break;
     }
@@ -225,7 +225,7 @@ std::size_t ScreenModel::WriteRun(std::string_view text) {
   }
   const std::string_view fits = text.substr(0, static_cast<std::size_t>(width_ - column_ + 1));
   // Printable ASCII first, the bytes of almost every help file.
-  const std::size_t plain = FindOutsideRange(fits, 0x20, 0x7E);
+  const std::size_t plain = FindOutsideRange<0x20, 0x7E>(fits);
   const std::size_t count = plain + CharacterRun(fits.substr(plain), fits.size() - plain);
   std::size_t at = Index(row_, column_);
   std::memcpy(bytes_.data() + at, text.data(), count);

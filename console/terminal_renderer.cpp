@@ -40,7 +40,7 @@ std::size_t EncodeUtf8(char32_t code, char* out) {
 // The length of the stretch at the front of `bytes` that is printable ASCII
 // (20h..7Eh), each byte its own glyph.
 std::size_t AsciiRun(std::string_view bytes) {
-  return FindOutsideRange(bytes, 0x20, 0x7E);
+  return FindOutsideRange<0x20, 0x7E>(bytes);
 }
 
 }  // namespace
