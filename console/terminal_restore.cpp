@@ -12,7 +12,11 @@
 namespace toz {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT};
+// Every signal whose default action ends the process: the terminal is given
+// back first, whoever sent it.
+constexpr int kSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGABRT,
+                            SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS,  SIGUSR1,
+                            SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
 constexpr std::size_t kMaxResetBytes = 1024;
 
 // Everything the handler reads is set up before the handlers exist and is

@@ -1,6 +1,6 @@
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT from another process, at the menu
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1 and SIGALRM from another process, at the menu
 // prompt, in the middle of a long non-stop view and at once after the start,
-// and SIGSEGV and SIGABRT sent at the prompt and during output:
+// and SIGSEGV, SIGABRT and SIGBUS sent at the prompt and during output:
 // the program ends as that signal ends a process, and in a terminal it gives
 // the terminal back first.
 #include <signal.h>
@@ -38,10 +38,8 @@ struct SignalCase {
   int signal;
 };
 constexpr SignalCase kSignals[] = {
-    {"SIGTERM", SIGTERM},
-    {"SIGHUP", SIGHUP},
-    {"SIGINT", SIGINT},
-    {"SIGQUIT", SIGQUIT},
+    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},
+    {"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1}, {"SIGALRM", SIGALRM},
 };
 // Sent by another process, the signals of a crash are given the terminal
 // back too (not at the very start: a sanitizer's own handler may take them
@@ -49,6 +47,7 @@ constexpr SignalCase kSignals[] = {
 constexpr SignalCase kCrashSignals[] = {
     {"SIGSEGV", SIGSEGV},
     {"SIGABRT", SIGABRT},
+    {"SIGBUS", SIGBUS},
 };
 
 // True once `pid` runs the program itself, after the exec.
