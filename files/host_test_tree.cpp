@@ -13,7 +13,8 @@ namespace toz {
 
 HostTestTree::HostTestTree() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tozfXXXXXX";
+  // An 8.3 name, so that no sibling coming or going renumbers its alias.
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tfXXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) {

@@ -30,8 +30,11 @@ void MakeRemovable(const fs::path& directory) {
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/toz-XXXXXX";
+  // An 8.3 name is its own short name. A longer one would get a numeric-tail
+  // alias that shifts whenever a sibling of the same stem comes or goes, so
+  // the program's DOS view of it would change under a test running beside
+  // others.
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tzXXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::system_error(errno, std::generic_category(), "mkdtemp");
   }
