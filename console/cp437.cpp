@@ -1,6 +1,5 @@
 #include "console/cp437.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -55,6 +54,23 @@ constexpr std::pair<char32_t, std::uint8_t> kInputExtras[] = {
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
   return kGlyphs[byte];
+}
+
+std::string Cp437ToUtf8(std::uint8_t byte) {
+  const char32_t code = kGlyphs[byte];
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    // Every glyph of the code page lies in the Basic Multilingual Plane.
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {

@@ -25,19 +25,6 @@ bool SafeOnPlainTerminal(std::uint8_t byte) {
   return (byte >= 0x20 && byte < 0x7F) || byte == 0x07 || byte == 0x09 || byte == 0x0C;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::array<std::string, 256> PlainTerminalTable(PlainTerminalGlyphs glyphs) {
   std::array<std::string, 256> table;
   for (int byte = 0; byte < 256; ++byte) {
@@ -45,7 +32,7 @@ std::array<std::string, 256> PlainTerminalTable(PlainTerminalGlyphs glyphs) {
     if (SafeOnPlainTerminal(b)) {
       table[b] = std::string(1, static_cast<char>(b));
     } else if (glyphs == PlainTerminalGlyphs::kUtf8) {
-      AppendUtf8(table[b], Cp437ToUnicode(b));
+      table[b] = Cp437ToUtf8(b);
     } else {
       table[b] = std::string(1, AsciiStandIn(b));
     }

@@ -21,22 +21,6 @@ std::string Csi(int n, char final) {
   return "\x1b[" + std::to_string(n) + final;
 }
 
-std::size_t EncodeUtf8(char32_t code, char* out) {
-  if (code < 0x80) {
-    out[0] = static_cast<char>(code);
-    return 1;
-  }
-  if (code < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (code >> 6));
-    out[1] = static_cast<char>(0x80 | (code & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (code >> 12));
-  out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (code & 0x3F));
-  return 3;
-}
-
 // The length of the stretch at the front of `bytes` that is printable ASCII
 // (20h..7Eh), each byte its own glyph.
 std::size_t AsciiRun(std::string_view bytes) {
@@ -73,7 +57,9 @@ TerminalRenderer::TerminalRenderer(TerminalCodes codes, RendererOptions options,
     Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
     auto code = static_cast<std::uint8_t>(byte);
     if (options_.utf8) {
-      glyph.size = static_cast<std::uint8_t>(EncodeUtf8(Cp437ToUnicode(code), glyph.bytes));
+      const std::string utf8 = Cp437ToUtf8(code);
+      utf8.copy(glyph.bytes, utf8.size());
+      glyph.size = static_cast<std::uint8_t>(utf8.size());
     } else {
       glyph.bytes[0] = AsciiStandIn(code);
       glyph.size = 1;
