@@ -21,7 +21,7 @@ endfunction()
 
 # A test binary of one subsystem, discovered by CTest.
 function(toz_add_test_binary target)
-  add_executable(${target} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  add_executable(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
   toz_set_options(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
@@ -30,7 +30,7 @@ endfunction()
 # A library target of one subsystem folder; its sources come from the
 # folder's component files (target_sources).
 function(toz_add_library target)
-  add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  add_library(${target} STATIC)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   toz_set_options(${target})
 endfunction()
