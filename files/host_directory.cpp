@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -150,9 +151,18 @@ DirectoryListing ListHostDirectory(const std::string& hostDirectory) {
     return listing;
   }
   std::sort(names.begin(), names.end());
-  std::vector<std::string> shortNames = AssignShortNames(names);
+  // A short name, once given, stays with its entry for the whole run, as a
+  // FAT directory keeps the alias it stored: the program looks at the same
+  // directory several times in one lookup (its current directory turned into
+  // short names, then resolved back), and a sibling created in between must
+  // not move the alias it found.
+  static std::map<std::string, std::map<std::string, std::string>> givenNames;
+  std::map<std::string, std::string>& given = givenNames[hostDirectory];
+  std::vector<std::string> shortNames = AssignShortNames(names, given);
+  given.clear();
   listing.entries.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
+    given.emplace(names[i], shortNames[i]);
     listing.entries.push_back({std::move(names[i]), std::move(shortNames[i])});
   }
   return listing;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "files/host_directory.h"
 #include "files/host_test_tree.h"
 #include "shell/error_code.h"
 
@@ -51,6 +53,29 @@ TEST_F(HostFileSystemTest, LongNamesAreFoundByTheirAliases) {
   EXPECT_EQ(CodeOf(DosDirectory() + "documentation.txt"), ErrorCode::kBadFileName);
   EXPECT_EQ(Find("README~1.TXT"), "README~1.TXT");
   EXPECT_EQ(Find("*.TXT"), "README.TXT");
+}
+
+TEST_F(HostFileSystemTest, AliasesStayWhenSiblingsComeAndGo) {
+  // The short name each host name of the tree's root has now.
+  auto shortNames = [&] {
+    std::map<std::string, std::string> names;
+    for (const HostEntry& entry : ListHostDirectory(tree_.path()).entries) {
+      names[entry.hostName] = entry.shortName;
+    }
+    return names;
+  };
+  tree_.Write("documentation2.txt", "x");
+  EXPECT_EQ(shortNames()["documentation2.txt"], "DOCUME~1.TXT");
+  // A sibling of the same stem that sorts first, and then its removal, leave
+  // the alias given before where it was.
+  const std::string earlier = tree_.Write("documentation1.txt", "x");
+  EXPECT_EQ(shortNames(),
+            (std::map<std::string, std::string>{{"documentation1.txt", "DOCUME~2.TXT"},
+                                                {"documentation2.txt", "DOCUME~1.TXT"}}));
+  EXPECT_EQ(Find("docume~2.txt"), "DOCUME~2.TXT");
+  std::filesystem::remove(earlier);
+  EXPECT_EQ(shortNames(),
+            (std::map<std::string, std::string>{{"documentation2.txt", "DOCUME~1.TXT"}}));
 }
 
 // What the locator must never take for the help file.

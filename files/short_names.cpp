@@ -110,11 +110,18 @@ bool IsNaturalShortName(std::string_view hostName) {
   return std::all_of(name.begin(), name.end(), IsShortNameCharacter);
 }
 
-std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedHostNames) {
+std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedHostNames,
+                                          const std::map<std::string, std::string>& kept) {
   std::vector<std::string> shortNames(sortedHostNames.size());
   std::set<std::string> taken;
   for (std::size_t i = 0; i < sortedHostNames.size(); ++i) {
-    if (IsNaturalShortName(sortedHostNames[i])) {
+    const auto before = kept.find(sortedHostNames[i]);
+    if (before != kept.end() && taken.insert(before->second).second) {
+      shortNames[i] = before->second;
+    }
+  }
+  for (std::size_t i = 0; i < sortedHostNames.size(); ++i) {
+    if (shortNames[i].empty() && IsNaturalShortName(sortedHostNames[i])) {
       std::string upper = DosUpperCase(sortedHostNames[i]);
       if (taken.insert(upper).second) {
         shortNames[i] = std::move(upper);

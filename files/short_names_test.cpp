@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ TEST(ShortNamesTest, NaturalNamesAndAliases) {
     ASSERT_TRUE(std::is_sorted(row.hostNames.begin(), row.hostNames.end()));
     EXPECT_EQ(AssignShortNames(row.hostNames), row.shortNames);
   }
+}
+
+TEST(ShortNamesTest, NamesGivenBeforeStay) {
+  const std::map<std::string, std::string> kept = {
+      {"documentation2", "DOCUME~1"}, {"gone long name", "GONELO~1"}, {"readme", "README"}};
+  // documentation1 came after documentation2 had its alias: it takes the next
+  // free tail instead of renumbering it; the gone entry frees nothing here.
+  EXPECT_EQ(AssignShortNames({"documentation1", "documentation2", "readme"}, kept),
+            (std::vector<std::string>{"DOCUME~2", "DOCUME~1", "README"}));
+  // A natural name that an alias kept by another entry has taken gets an
+  // alias of its own.
+  EXPECT_EQ(AssignShortNames({"DOCUME~1", "documentation2"}, kept),
+            (std::vector<std::string>{"DOCUME~2", "DOCUME~1"}));
 }
 
 TEST(ShortNamesTest, TailsBeyondNineShortenTheName) {
