@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "console/ascii_glyphs.h"
 #include "shell/error_code.h"
@@ -146,21 +149,51 @@ TEST(RedirectedScreenTest, ColumnKeepsItsStartValueAndColoursAreChecked) {
   screen.Flush();  // a failed write is ignored
 }
 
-TEST(RedirectedScreenTest, LargeOutputIsWrittenInFewPieces) {
-  // A pipe that is never read fills up: the output must flush by itself
-  // well before it holds the whole text, and a full non-blocking pipe must
-  // not hang the program.
+TEST(RedirectedScreenTest, FullNonBlockingOutputLosesNothing) {
+  // Standard output left non-blocking by the caller, and a reader that
+  // looks away for a while: a full pipe means waiting, not dropping text.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  std::size_t received = 0;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the reader is busy
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(fds[0], chunk, sizeof chunk)) > 0) {
+      received += static_cast<std::size_t>(got);
+      std::this_thread::sleep_for(std::chrono::microseconds(20));  // a slow reader
+    }
+  });
+  constexpr int kLines = 20000;
   {
     RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < kLines; ++i) {
       screen.PrintLine(Repeat('z', 70));
     }
     screen.Flush();
   }
+  close(fds[1]);
+  reader.join();
   close(fds[0]);
+  EXPECT_EQ(received, static_cast<std::size_t>(kLines) * 72);
+}
+
+TEST(RedirectedScreenTest, OutputWhoseReaderLeftIsIgnored) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  close(fds[0]);
+  // The program ignores SIGPIPE from its start; so does this test.
+  void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
+  {
+    RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
+    for (int i = 0; i < 2000; ++i) {
+      screen.PrintLine(Repeat('z', 70));  // each flush fails with EPIPE
+    }
+    screen.Flush();
+  }
+  signal(SIGPIPE, previous);
   close(fds[1]);
 }
 

@@ -17,9 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a non-blocking output may stay full before its bytes are dropped.
-constexpr int kWriteStallMs = 1000;
-
 int RemainingMs(Clock::time_point end) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
@@ -72,8 +69,13 @@ void WriteAll(int fd, std::string_view bytes) {
       continue;
     }
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // An output left non-blocking by whoever started the program is full,
+      // not failed: wait as a blocking write would, since dropping the bytes
+      // would lose text (and, on a terminal, leave the screen out of step
+      // with what the program thinks it shows). A reader that goes away
+      // wakes the poll, and the write then fails with EPIPE.
       pollfd target{fd, POLLOUT, 0};
-      int ready = poll(&target, 1, kWriteStallMs);
+      int ready = poll(&target, 1, -1);
       if (ready > 0 || (ready < 0 && errno == EINTR)) {
         continue;
       }
