@@ -44,11 +44,7 @@ class HostileEnvironmentTest : public ::testing::Test {
     if (inWork) {
       work.Write("toz64.doc", "in the current directory\r\n");
     }
-    testing::RedirectedOptions options;
-    options.argv = {testing::TozhelpPath()};
-    options.input = "2ckq";
-    options.environment = CleanEnvironment(environment);
-    options.workingDirectory = work.path();
+    const testing::RedirectedOptions options = Redirected(work.path(), "2ckq", environment);
     const testing::RedirectedResult result = testing::RunRedirected(options);
     EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
     std::string shown;
@@ -200,11 +196,8 @@ TEST(HostilePageLengthTest, HugeValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::RedirectedOptions options;
-    options.argv = {testing::TozhelpPath()};
-    options.input = "2ccq";
-    options.environment = CleanEnvironment({"TOZPAGELENGTH=" + c.value});
-    options.workingDirectory = work.path();
+    const testing::RedirectedOptions options =
+        Redirected(work.path(), "2ccq", {"TOZPAGELENGTH=" + c.value});
     const testing::RedirectedResult result = testing::RunRedirected(options);
     EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
     EXPECT_EQ(result.output, c.output);

@@ -101,11 +101,7 @@ TEST(HostileFileKindTest, OnlyOrdinaryFilesMatch) {
         environment.push_back("TOZCONFIG=" + temp.path() + "/config");
         shown = "the real file\r\n" + kPause + kQuit;
       }
-      testing::RedirectedOptions options;
-      options.argv = {testing::TozhelpPath()};
-      options.input = "2ckq";
-      options.environment = CleanEnvironment(environment);
-      options.workingDirectory = work;
+      const testing::RedirectedOptions options = Redirected(work, "2ckq", environment);
       const testing::RedirectedResult result = testing::RunRedirected(options);
       EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
       EXPECT_EQ(result.output, kMenu + "2\r\n" + shown);
@@ -140,11 +136,7 @@ TEST(HostileFileKindTest, CaseNeighboursOpenTheFileThatWasFound) {
     TempDir temp;
     temp.Write(c.ordinary, "ordinary\r\n");
     ASSERT_TRUE(c.make(temp.path() + "/" + c.neighbour));
-    testing::RedirectedOptions options;
-    options.argv = {testing::TozhelpPath()};
-    options.input = "2ckq";
-    options.environment = CleanEnvironment();
-    options.workingDirectory = temp.path();
+    const testing::RedirectedOptions options = Redirected(temp.path(), "2ckq");
     const testing::RedirectedResult result = testing::RunRedirected(options);
     EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
     EXPECT_EQ(result.output, kMenu + "2\r\nordinary\r\n" + kPause + kQuit);
@@ -167,11 +159,7 @@ TEST(HostileFileKindTest, FilesThatFailToOpenOrRead) {
     SCOPED_TRACE(c.name);
     TempDir temp;
     ASSERT_TRUE(LinkTo(c.target)(temp.path() + "/toz64.doc"));
-    testing::RedirectedOptions options;
-    options.argv = {testing::TozhelpPath()};
-    options.input = "2ckq";
-    options.environment = CleanEnvironment();
-    options.workingDirectory = temp.path();
+    const testing::RedirectedOptions options = Redirected(temp.path(), "2ckq");
     const testing::RedirectedResult result = testing::RunRedirected(options);
     EXPECT_EQ(result.exitStatus, 0) << "signal " << result.termSignal;
     EXPECT_EQ(result.output, kMenu + "2\r\n" + ErrorRow(c.code));

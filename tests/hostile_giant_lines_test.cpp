@@ -125,11 +125,7 @@ TEST(HostileGiantLineTest, LongestLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     temp.Write("toz64.doc", "first\r\n" + c.line + "\r\nnext\r\n");
-    testing::RedirectedOptions options;
-    options.argv = {testing::TozhelpPath()};
-    options.input = "2ckq";
-    options.environment = CleanEnvironment();
-    options.workingDirectory = temp.path();
+    const testing::RedirectedOptions options = Redirected(temp.path(), "2ckq");
     const testing::RedirectedResult result = testing::RunRedirected(options);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(SameBytes(result.output, kMenu + "2\r\nfirst\r\n" + c.shown));

@@ -135,11 +135,7 @@ TEST_F(HostileHelpFileTest, RedirectedOutputIsTheBytesThemselves) {
     SCOPED_TRACE(file.name);
     const std::string bytes = FirstPage() + file.bytes;
     WriteHelpFile(bytes);
-    testing::RedirectedOptions options;
-    options.argv = {testing::TozhelpPath()};
-    options.input = "2ckq";
-    options.environment = CleanEnvironment();
-    options.workingDirectory = temp_.path();
+    const testing::RedirectedOptions options = Redirected(temp_.path(), "2ckq");
     const testing::RedirectedResult result = testing::RunRedirected(options);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(SameBytes(result.output, kMenu + "2\r\n" + ViewedNonstop(bytes) + kPause + kQuit));

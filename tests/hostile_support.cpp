@@ -321,6 +321,17 @@ OpenFile::~OpenFile() {
   close(fd_);
 }
 
+testing::RedirectedOptions Redirected(const std::string& workingDirectory,
+                                      const std::string& input,
+                                      const std::vector<std::string>& environment) {
+  testing::RedirectedOptions options;
+  options.argv = {testing::TozhelpPath()};
+  options.input = input;
+  options.environment = CleanEnvironment(environment);
+  options.workingDirectory = workingDirectory;
+  return options;
+}
+
 testing::PtyOptions InTerminal(const std::string& workingDirectory,
                                const std::vector<std::string>& environment) {
   testing::PtyOptions options;

@@ -15,6 +15,7 @@
 
 #include "testing/program_texts.h"
 #include "testing/pty_session.h"
+#include "testing/redirected_run.h"
 
 namespace toz::hostile {
 
@@ -105,6 +106,11 @@ class OpenFile {
 };
 
 // The program in an 80 x 25 pseudo-terminal in `workingDirectory`.
+// A redirected run of the program in `workingDirectory` with `input` as its
+// standard input and the clean environment changed by `environment`.
+testing::RedirectedOptions Redirected(const std::string& workingDirectory,
+                                      const std::string& input,
+                                      const std::vector<std::string>& environment = {});
 testing::PtyOptions InTerminal(const std::string& workingDirectory,
                                const std::vector<std::string>& environment = {});
 // Waits until the menu prompt of the first screen holds the cursor.
