@@ -12,6 +12,7 @@
 namespace toz {
 namespace {
 
+using testing::FreshModes;
 using testing::PtyOptions;
 using testing::PtySession;
 
@@ -101,16 +102,6 @@ TEST_F(KeyboardEndToEnd, CursorAndFunctionKeysArriveAsExtendedKeys) {
   ExpectKeys({"key 00 48", "key 00 48", "key 00 3B", "key 00 3B", "key 00 73", "key 1B"});
   session_->SendKeys("q");
   ExpectNormalEnd();
-}
-
-// The kernel's defaults of a fresh terminal, as a program that changes
-// nothing leaves them.
-termios FreshModes() {
-  PtyOptions options;
-  options.argv = {"/bin/true"};
-  PtySession session(options);
-  EXPECT_TRUE(session.WaitForExit());
-  return session.Modes();
 }
 
 void ExpectSameModes(const termios& actual, const termios& expected) {

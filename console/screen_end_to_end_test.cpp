@@ -13,6 +13,7 @@
 namespace toz {
 namespace {
 
+using testing::FreshModes;
 using testing::PtyOptions;
 using testing::PtySession;
 
@@ -47,15 +48,6 @@ class ScreenEndToEndTest : public ::testing::Test {
     EXPECT_EQ(session.Cursor().cursorShape, 1) << "DECSCUSR 0 gives the terminal's own shape";
     EXPECT_TRUE(session.ScrollRegionIsFullScreen());
     EXPECT_TRUE(session.AutowrapIsOn());
-  }
-
-  // The modes of a fresh pseudo-terminal, as every session starts.
-  termios FreshModes() {
-    PtyOptions options;
-    options.argv = {"/bin/true"};
-    PtySession session(options);
-    EXPECT_TRUE(session.WaitForExit());
-    return session.Modes();
   }
 
   testing::TempDir dir_;

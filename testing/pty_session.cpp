@@ -1,5 +1,7 @@
 #include "testing/pty_session.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -346,6 +348,16 @@ void PrintTo(const Cell& cell, std::ostream* out) {
   }
   *out << (cell.blink ? " blink" : "") << (cell.bold ? " bold" : "")
        << (cell.reverse ? " reverse" : "") << (cell.underline ? " underline" : "") << "}";
+}
+
+termios FreshModes() {
+  PtyOptions options;
+  options.argv = {"/bin/true"};
+  PtySession session(options);
+  if (!session.WaitForExit()) {
+    ADD_FAILURE() << "a fresh pseudo-terminal's program did not end";
+  }
+  return session.Modes();
 }
 
 }  // namespace toz::testing

@@ -135,4 +135,8 @@ class PtySession {
   std::unique_ptr<Impl> impl_;
 };
 
+// The modes of a fresh pseudo-terminal, as every session starts and as a
+// program that changes nothing leaves them.
+termios FreshModes();
+
 }  // namespace toz::testing

@@ -348,14 +348,6 @@ bool WaitForFirstPrompt(testing::PtySession& session) {
   });
 }
 
-termios FreshModes() {
-  testing::PtyOptions options;
-  options.argv = {"/bin/true"};
-  testing::PtySession session(options);
-  EXPECT_TRUE(session.WaitForExit());
-  return session.Modes();
-}
-
 void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before) {
   const termios after = session.Modes();
   EXPECT_EQ(after.c_iflag, before.c_iflag);

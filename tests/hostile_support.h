@@ -115,8 +115,7 @@ testing::PtyOptions InTerminal(const std::string& workingDirectory,
                                const std::vector<std::string>& environment = {});
 // Waits until the menu prompt of the first screen holds the cursor.
 bool WaitForFirstPrompt(testing::PtySession& session);
-// The modes of a fresh pseudo-terminal, as every session starts with them.
-termios FreshModes();
+using testing::FreshModes;
 // The terminal as the program found it: modes, full scrolling region,
 // autowrap on, cursor visible. Probes the terminal: read the screen first.
 void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before);
