@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "console/ascii_glyphs.h"
-#include "console/byte_scan.h"
+#include "base/byte_scan.h"
 #include "console/cp437.h"
 #include "console/screen_model.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "console/ascii_glyphs.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

@@ -20,7 +20,6 @@ toz_set_options(screen_driver)
 
 if(TOZ_BUILD_TESTS)
   target_sources(console_tests PRIVATE
-    byte_scan_test.cpp
     redirected_screen_test.cpp
     screen_model_test.cpp
     terminal_renderer_test.cpp

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "console/byte_scan.h"
-#include "shell/error_code.h"
+#include "base/byte_scan.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console/ascii_glyphs.h"
-#include "console/byte_scan.h"
+#include "base/byte_scan.h"
 #include "console/cp437.h"
 
 namespace toz {

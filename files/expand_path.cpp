@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

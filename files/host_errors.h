@@ -1,7 +1,7 @@
 // The error codes that host (errno) failures of file access stand for.
 #pragma once
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 

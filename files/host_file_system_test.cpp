@@ -10,7 +10,7 @@
 
 #include "files/host_directory.h"
 #include "files/host_test_tree.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

@@ -10,7 +10,7 @@
 #include "files/host_directory.h"
 #include "files/host_errors.h"
 #include "files/line_reader.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

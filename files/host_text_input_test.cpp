@@ -10,7 +10,7 @@
 #include "files/host_file_system.h"
 #include "files/host_test_tree.h"
 #include "files/line_reader.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

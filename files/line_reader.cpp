@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -11,7 +11,7 @@
 
 #include "files/expand_path.h"
 #include "fuzz/check.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "files/line_reader.h"
 #include "fuzz/check.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace {
 

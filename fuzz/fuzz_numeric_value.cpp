@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz/check.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 #include "shell/numeric_value.h"
 
 namespace {

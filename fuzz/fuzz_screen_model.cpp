@@ -15,7 +15,7 @@
 
 #include "console/screen_model.h"
 #include "fuzz/check.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 namespace {

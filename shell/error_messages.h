@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 

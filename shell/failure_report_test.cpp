@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 #include "shell/error_messages.h"
 #include "shell/report_location.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace toz {
 

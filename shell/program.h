@@ -8,7 +8,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "files/file_system.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 #include "shell/process_host.h"
 #include "topics/environment.h"
 #include "topics/topic_menu.h"

@@ -13,7 +13,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "files/file_system.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 #include "topics/environment.h"
 #include "topics/topic_menu.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "files/file_system.h"
-#include "shell/error_code.h"
+#include "base/error_code.h"
 
 namespace {
 
