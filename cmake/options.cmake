@@ -27,8 +27,8 @@ function(toz_add_test_binary target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
-# A library target of one subsystem folder; its sources come from the
-# folder's component files (target_sources).
+# A library target of one subsystem folder; the folder's CMakeLists.txt lists
+# its sources (target_sources).
 function(toz_add_library target)
   add_library(${target} STATIC)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -320,9 +320,5 @@ TEST(TempDirTest, WritesFilesAndRemovesEverything) {
   EXPECT_FALSE(std::filesystem::exists(root));
 }
 
-TEST(TozhelpPathTest, NamesTheBuiltProgram) {
-  EXPECT_EQ(std::filesystem::path(TozhelpPath()).filename(), "tozhelp");
-}
-
 }  // namespace
 }  // namespace toz::testing

@@ -197,8 +197,4 @@ RedirectedResult RunRedirected(const RedirectedOptions& options) {
   return result;
 }
 
-std::string TozhelpPath() {
-  return TOZHELP_PATH;
-}
-
 }  // namespace toz::testing

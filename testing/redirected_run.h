@@ -28,9 +28,6 @@ struct RedirectedResult {
 // A program that cannot be started ends with status 127.
 RedirectedResult RunRedirected(const RedirectedOptions& options);
 
-// The path of the built program, build/tozhelp.
-std::string TozhelpPath();
-
 // A temporary directory, removed with everything in it at destruction.
 class TempDir {
  public:

@@ -55,7 +55,7 @@ bool IsRunning(pid_t pid) {
   std::error_code error;
   const std::filesystem::path exe =
       std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-  return !error && std::filesystem::equivalent(exe, testing::TozhelpPath(), error);
+  return !error && std::filesystem::equivalent(exe, tests::TozhelpPath(), error);
 }
 
 class HostileSignalTest : public ::testing::Test {

@@ -110,7 +110,7 @@ TEST_F(HostileStreamsTest, UnusableInputWithTheScreenInATerminal) {
     SCOPED_TRACE(redirection);
     testing::PtyOptions options = InTerminal(Work());
     options.argv = {"/bin/sh", "-c", std::string("exec \"$0\" ") + redirection,
-                    testing::TozhelpPath()};
+                    tests::TozhelpPath()};
     testing::PtySession session(options);
     ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
     EXPECT_EQ(session.ExitStatus(), 0);
@@ -132,7 +132,7 @@ TEST_F(HostileStreamsTest, FailingOutputWithTheKeyboardInATerminal) {
       SCOPED_TRACE(std::string(redirection) + (signalled ? ", SIGTERM" : ", keys"));
       testing::PtyOptions options = InTerminal(Work());
       options.argv = {"/bin/sh", "-c", std::string("exec \"$0\" ") + redirection,
-                      testing::TozhelpPath()};
+                      tests::TozhelpPath()};
       testing::PtySession session(options);
       if (signalled) {
         // Nothing shows on the terminal to wait for; the modes tell when

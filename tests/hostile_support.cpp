@@ -16,6 +16,7 @@
 
 #include "testing/child_process.h"
 #include "testing/redirected_run.h"
+#include "tests/launcher.h"
 
 namespace toz::hostile {
 namespace {
@@ -132,12 +133,6 @@ std::string Around(std::string_view bytes, size_t at) {
 
 }  // namespace
 
-std::vector<std::string> CleanEnvironment(const std::vector<std::string>& changes) {
-  std::vector<std::string> environment = {"PATH", "TOZCONFIG", "TOZPAGELENGTH"};
-  environment.insert(environment.end(), changes.begin(), changes.end());
-  return environment;
-}
-
 std::vector<std::string> HelpFileLines(std::string_view bytes) {
   std::vector<std::string> lines;
   const size_t end = std::min(bytes.find('\x1a'), bytes.size());
@@ -237,7 +232,7 @@ Child::Child(int input,
   // The child must not die of a write to a closed pipe of the test's; the
   // child gets its own dispositions back before exec.
   signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> argvStrings = {testing::TozhelpPath()};
+  std::vector<std::string> argvStrings = {tests::TozhelpPath()};
   std::vector<std::string> envStrings = testing::MergeEnvironment(environment);
   std::vector<char*> argv = testing::ToArgv(argvStrings);
   std::vector<char*> envp = testing::ToArgv(envStrings);
@@ -319,26 +314,6 @@ OpenFile::OpenFile(const std::string& path, int flags) : fd_(open(path.c_str(), 
 
 OpenFile::~OpenFile() {
   close(fd_);
-}
-
-testing::RedirectedOptions Redirected(const std::string& workingDirectory,
-                                      const std::string& input,
-                                      const std::vector<std::string>& environment) {
-  testing::RedirectedOptions options;
-  options.argv = {testing::TozhelpPath()};
-  options.input = input;
-  options.environment = CleanEnvironment(environment);
-  options.workingDirectory = workingDirectory;
-  return options;
-}
-
-testing::PtyOptions InTerminal(const std::string& workingDirectory,
-                               const std::vector<std::string>& environment) {
-  testing::PtyOptions options;
-  options.argv = {testing::TozhelpPath()};
-  options.environment = CleanEnvironment(environment);
-  options.workingDirectory = workingDirectory;
-  return options;
 }
 
 bool WaitForFirstPrompt(testing::PtySession& session) {

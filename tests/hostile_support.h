@@ -16,6 +16,7 @@
 #include "testing/program_texts.h"
 #include "testing/pty_session.h"
 #include "testing/redirected_run.h"
+#include "tests/launcher.h"
 
 namespace toz::hostile {
 
@@ -29,9 +30,10 @@ using testing::kQuit;
 using testing::More;
 using testing::NotFoundDialogue;
 
-// The environment of every run: no search path and no page length unless a
-// test sets them.
-std::vector<std::string> CleanEnvironment(const std::vector<std::string>& changes = {});
+// How the suites start the program.
+using tests::CleanEnvironment;
+using tests::InTerminal;
+using tests::Redirected;
 
 // The lines of a help file as the pager reads them: CR or CR LF ends a line,
 // an LF stays inside it (and so does a CR right after an LF), NUL is dropped,
@@ -105,14 +107,6 @@ class OpenFile {
   int fd_;
 };
 
-// The program in an 80 x 25 pseudo-terminal in `workingDirectory`.
-// A redirected run of the program in `workingDirectory` with `input` as its
-// standard input and the clean environment changed by `environment`.
-testing::RedirectedOptions Redirected(const std::string& workingDirectory,
-                                      const std::string& input,
-                                      const std::vector<std::string>& environment = {});
-testing::PtyOptions InTerminal(const std::string& workingDirectory,
-                               const std::vector<std::string>& environment = {});
 // Waits until the menu prompt of the first screen holds the cursor.
 bool WaitForFirstPrompt(testing::PtySession& session);
 using testing::FreshModes;

@@ -77,7 +77,7 @@ TEST(HostileWorkingDirectoryTest, FailsAtTheFirstLookup) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::RedirectedOptions options;
-    options.argv = {"/bin/bash", "-c", c.commands + " && exec \"$0\"", testing::TozhelpPath()};
+    options.argv = {"/bin/bash", "-c", c.commands + " && exec \"$0\"", tests::TozhelpPath()};
     options.input = "2ckq";
     options.environment = CleanEnvironment();
     const testing::RedirectedResult result = testing::RunRedirected(options);

@@ -9,7 +9,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${BUILD:-$root/build}}
 runs=${2:-50}
 
-[[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+build_type=()
+[[ -f $build/CMakeCache.txt ]] || build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake -S "$root" -B "$build" "${build_type[@]}" -DTOZ_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target locator_bench tozhelp >/dev/null
 "$build/topics/locator_bench" 200 100
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "testing/pty_session.h"
 #include "testing/redirected_run.h"
+#include "tests/launcher.h"
 
 namespace toz {
 namespace {
@@ -17,26 +19,18 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using toz::testing::PtyOptions;
 using toz::testing::PtySession;
-using toz::testing::RedirectedOptions;
 using toz::testing::RunRedirected;
-using toz::testing::TozhelpPath;
 
 // The program with `environment` changes, redirected, fed `input`.
 testing::RedirectedResult RunWith(const std::vector<std::string>& environment,
                                   const std::string& input) {
-  RedirectedOptions options;
-  options.argv = {TozhelpPath()};
-  options.input = input;
-  options.environment = environment;
-  return RunRedirected(options);
+  return RunRedirected(tests::Redirected("", input, environment));
 }
 
 // The program in an 80 x 25 terminal; `prefill` is on the screen before.
 PtyOptions InTerminal(const std::vector<std::string>& environment,
                       const std::string& prefill = "") {
-  PtyOptions options;
-  options.argv = {TozhelpPath()};
-  options.environment = environment;
+  PtyOptions options = tests::InTerminal("", environment);
   options.prefill = prefill;
   return options;
 }
@@ -140,6 +134,11 @@ TEST(TerminalEndToEndTest, QuitSaysGoodbyeInWhite) {
   ASSERT_GT(farewell, 0) << screen;
   ExpectRowColours(session, farewell, "Exiting to system..", 7, 0);
   ExpectTerminalGivenBack(session);
+}
+
+// The suites run the program that this build made.
+TEST(LauncherTest, RunsTheBuiltProgram) {
+  EXPECT_EQ(std::filesystem::path(tests::TozhelpPath()).filename(), "tozhelp");
 }
 
 }  // namespace

@@ -9,14 +9,13 @@
 
 #include "testing/pty_session.h"
 #include "testing/redirected_run.h"
+#include "tests/launcher.h"
 
 namespace toz {
 namespace {
 
-using testing::PtyOptions;
 using testing::PtySession;
 using testing::TempDir;
-using testing::TozhelpPath;
 
 constexpr int kBrightWhite = 15;
 constexpr int kYellow = 14;
@@ -49,12 +48,7 @@ bool HasPcColour(int reported, const std::optional<unsigned>& rgb, int pcColour)
 class TerminalTest : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> environment = {}) {
-    PtyOptions options;
-    options.argv = {TozhelpPath()};
-    options.environment = {"PATH", "TOZCONFIG", "TOZPAGELENGTH"};
-    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-    options.workingDirectory = temp_.path();
-    session_ = std::make_unique<PtySession>(options);
+    session_ = std::make_unique<PtySession>(tests::InTerminal(temp_.path(), environment));
   }
   // Waits until the cursor stands at `row`, `column`.
   bool WaitForCursor(int row, int column) {

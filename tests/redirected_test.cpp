@@ -7,15 +7,14 @@
 
 #include "testing/program_texts.h"
 #include "testing/redirected_run.h"
+#include "tests/launcher.h"
 
 namespace toz {
 namespace {
 
-using testing::RedirectedOptions;
 using testing::RedirectedResult;
 using testing::RunRedirected;
 using testing::TempDir;
-using testing::TozhelpPath;
 
 using testing::kCommandSummary;
 using testing::kMenu;
@@ -37,13 +36,7 @@ class RedirectedTest : public ::testing::Test {
   // Runs the program in `work_` as the current directory, with no search
   // path but what `environment` sets.
   RedirectedResult Run(const std::string& input, std::vector<std::string> environment = {}) {
-    RedirectedOptions options;
-    options.argv = {TozhelpPath()};
-    options.input = input;
-    options.environment = {"PATH", "TOZCONFIG", "TOZPAGELENGTH"};
-    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-    options.workingDirectory = work_;
-    RedirectedResult result = RunRedirected(options);
+    RedirectedResult result = RunRedirected(tests::Redirected(work_, input, environment));
     EXPECT_EQ(result.exitStatus, 0);
     return result;
   }
