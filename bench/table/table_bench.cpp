@@ -1,0 +1,261 @@
+// Measures one run of a program for the table of bench/run, on an 80 x 25
+// pseudo-terminal that answers the cursor position report at once (row 25,
+// column 1) and reads everything the program writes as fast as it comes.
+//
+//   table_bench [options] -- PROGRAM ARGS...
+//
+//   --after TEXT    the moment TEXT (a prompt) appears on the terminal is the
+//                   mark; without it the mark is the program's end
+//   --keys TEXT     typed at the mark (after --idle, if given)
+//   --idle SECONDS  at the mark, waits SECONDS with no key typed and counts
+//                   the program's wake-ups and processor time meanwhile
+//   --stdin FILE, --stdout FILE   redirect the program's standard input or
+//                   output to a file instead of the terminal
+//   --runs N        repeats the run N times and reports the median
+//
+// Prints one line of figures, each the median of the runs:
+//   mark_ms=T end_ms=T rss_kb=K wakeups=W cpu_ms=C output_bytes=B status=S
+// mark_ms is the time from the start (before fork) to the mark, end_ms to
+// the end of the program; rss_kb the resident memory at the mark (from
+// /proc/PID/status); wakeups the context switches during the idle wait.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kCursorQuery = "\x1b[6n";
+constexpr std::string_view kCursorAnswer = "\x1b[25;1R";
+
+struct Options {
+  std::string after;
+  std::string keys;
+  double idleSeconds = 0;
+  std::string stdinFile;
+  std::string stdoutFile;
+  int runs = 1;
+  std::vector<char*> argv;
+};
+
+struct Figures {
+  double markMs = 0;
+  double endMs = 0;
+  long rssKb = 0;
+  long wakeups = 0;
+  double cpuMs = 0;
+  int status = 0;
+  double outputBytes = 0;
+};
+
+[[noreturn]] void Fail(const char* what) {
+  std::perror(what);
+  std::exit(2);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  int i = 1;
+  for (; i + 1 < argc && std::strcmp(argv[i], "--") != 0; i += 2) {
+    std::string_view name = argv[i];
+    const char* value = argv[i + 1];
+    if (name == "--after") {
+      options.after = value;
+    } else if (name == "--keys") {
+      options.keys = value;
+    } else if (name == "--idle") {
+      options.idleSeconds = std::atof(value);
+    } else if (name == "--stdin") {
+      options.stdinFile = value;
+    } else if (name == "--stdout") {
+      options.stdoutFile = value;
+    } else if (name == "--runs") {
+      options.runs = std::max(1, std::atoi(value));
+    } else {
+      std::fprintf(stderr, "table_bench: unknown option %s\n", argv[i]);
+      std::exit(2);
+    }
+  }
+  if (i >= argc || std::strcmp(argv[i], "--") != 0 || i + 1 >= argc) {
+    std::fprintf(stderr, "usage: table_bench [options] -- PROGRAM ARGS...\n");
+    std::exit(2);
+  }
+  options.argv.assign(argv + i + 1, argv + argc);
+  options.argv.push_back(nullptr);
+  return options;
+}
+
+void Redirect(const std::string& file, int fd, int flags) {
+  if (file.empty()) {
+    return;
+  }
+  int opened = open(file.c_str(), flags, 0644);
+  if (opened < 0 || dup2(opened, fd) < 0) {
+    Fail(file.c_str());
+  }
+  close(opened);
+}
+
+// A field "Name:  value" of /proc/PID/status.
+long StatusField(pid_t pid, std::string_view name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, name.size(), name) == 0 && line.size() > name.size() &&
+        line[name.size()] == ':') {
+      return std::atol(line.c_str() + name.size() + 1);
+    }
+  }
+  return 0;
+}
+
+long ContextSwitches(pid_t pid) {
+  return StatusField(pid, "voluntary_ctxt_switches") +
+         StatusField(pid, "nonvoluntary_ctxt_switches");
+}
+
+// User and system time of `pid` so far, from /proc/PID/schedstat.
+long long CpuNanoseconds(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  long long onCpu = 0;
+  schedstat >> onCpu;
+  return onCpu;
+}
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Keeps the last bytes seen so that a text split over two reads is found.
+struct Watch {
+  std::string tail;
+  bool Seen(std::string_view bytes, std::string_view needle) {
+    if (needle.empty()) {
+      return false;
+    }
+    std::string joined = tail;
+    joined.append(bytes.substr(0, std::min(bytes.size(), needle.size())));
+    bool found = joined.find(needle) != std::string::npos || bytes.find(needle) != std::string::npos;
+    std::string end = tail;
+    end.append(bytes.substr(bytes.size() > needle.size() ? bytes.size() - needle.size() : 0));
+    tail = end.substr(end.size() >= needle.size() ? end.size() - needle.size() + 1 : 0);
+    return found;
+  }
+};
+
+Figures RunOnce(const Options& options) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const Clock::time_point start = Clock::now();
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) {
+    Fail("forkpty");
+  }
+  if (pid == 0) {
+    Redirect(options.stdinFile, STDIN_FILENO, O_RDONLY);
+    Redirect(options.stdoutFile, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+    execvp(options.argv[0], options.argv.data());
+    Fail(options.argv[0]);
+  }
+  Figures figures;
+  Watch query;
+  Watch marker;
+  std::string pending;
+  bool marked = false;
+  char buffer[1 << 16];
+  for (;;) {
+    pollfd entry{master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
+    if (poll(&entry, 1, 10000) < 0 && errno != EINTR) {
+      Fail("poll");
+    }
+    if ((entry.revents & POLLOUT) != 0) {
+      ssize_t written = write(master, pending.data(), pending.size());
+      if (written > 0) {
+        pending.erase(0, static_cast<std::size_t>(written));
+      }
+    }
+    if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+      continue;
+    }
+    ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) {
+      if (count < 0 && errno == EINTR) {
+        continue;
+      }
+      break;  // EIO: every holder of the terminal has closed it
+    }
+    std::string_view bytes(buffer, static_cast<std::size_t>(count));
+    figures.outputBytes += static_cast<double>(count);
+    if (query.Seen(bytes, kCursorQuery)) {
+      pending += kCursorAnswer;
+    }
+    if (!marked && marker.Seen(bytes, options.after)) {
+      marked = true;
+      figures.markMs = MsSince(start);
+      figures.rssKb = StatusField(pid, "VmRSS");
+      if (options.idleSeconds > 0) {
+        // Lets the program settle into its wait (a shell into its exec) first.
+        usleep(200000);
+        const long switches = ContextSwitches(pid);
+        const long long cpu = CpuNanoseconds(pid);
+        usleep(static_cast<useconds_t>(options.idleSeconds * 1e6));
+        figures.wakeups = ContextSwitches(pid) - switches;
+        figures.cpuMs = static_cast<double>(CpuNanoseconds(pid) - cpu) / 1e6;
+      }
+      pending += options.keys;
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  figures.endMs = MsSince(start);
+  if (!marked) {
+    figures.markMs = figures.endMs;
+  }
+  figures.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  close(master);
+  return figures;
+}
+
+template <typename T>
+T Median(std::vector<Figures>& all, T Figures::*field) {
+  std::sort(all.begin(), all.end(), [field](const Figures& a, const Figures& b) {
+    return a.*field < b.*field;
+  });
+  return all[all.size() / 2].*field;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  std::vector<Figures> all;
+  for (int i = 0; i < options.runs; ++i) {
+    all.push_back(RunOnce(options));
+  }
+  int status = 0;
+  for (const Figures& figures : all) {
+    status = std::max(status, figures.status);
+  }
+  std::printf("mark_ms=%.3f end_ms=%.3f rss_kb=%ld wakeups=%ld cpu_ms=%.3f output_bytes=%.0f status=%d\n",
+              Median(all, &Figures::markMs), Median(all, &Figures::endMs),
+              Median(all, &Figures::rssKb), Median(all, &Figures::wakeups),
+              Median(all, &Figures::cpuMs), Median(all, &Figures::outputBytes), status);
+  return 0;
+}
