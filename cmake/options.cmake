@@ -1,5 +1,6 @@
-# Strictness for every target of the project: warnings are errors, and the
-# sanitizers are switched on for the whole build when TOZ_SANITIZE is set.
+# Strictness for every target of the project: the warnings, errors only when
+# TOZ_WERROR asks for it (CI does), and the sanitizers for the whole build
+# when TOZ_SANITIZE is set.
 if(TOZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -16,7 +17,12 @@ if(TOZ_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 function(toz_set_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # A user's build never fails on a warning: a newer compiler may warn where
+  # this one does not.
+  if(TOZ_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A test binary of one subsystem, discovered by CTest.

@@ -233,7 +233,10 @@ std::optional<ControlSequence> SplitControlSequence(std::string_view sequence) {
 std::string JoinControlSequence(char introducer, const std::vector<int>& parameters, char final) {
   std::string sequence{kEsc, introducer};
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    sequence += (i > 0 ? ";" : "") + std::to_string(parameters[i]);
+    if (i > 0) {
+      sequence += ';';
+    }
+    sequence += std::to_string(parameters[i]);
   }
   return sequence + final;
 }

@@ -13,7 +13,7 @@ namespace {
 class RecordingScreen : public Screen {
  public:
   void SetColor(std::int16_t foreground, std::int16_t background) override {
-    transcript_ += "{" + std::to_string(foreground) + "," + std::to_string(background) + "}";
+    transcript_ += '{' + std::to_string(foreground) + ',' + std::to_string(background) + '}';
   }
   void Print(std::string_view text) override { transcript_ += text; }
   void PrintLine(std::string_view text) override {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "console/ascii_glyphs.h"
 #include "base/error_code.h"
+#include "console/ascii_glyphs.h"
 
 namespace toz {
 namespace {
@@ -133,7 +133,7 @@ TEST(RedirectedScreenTest, PlainTerminalGetsGlyphsForBytesThatWouldAct) {
   auto print = [&](Screen& screen) { screen.PrintLine(text); };
   EXPECT_EQ(Output(print, PlainTerminalGlyphs::kUtf8), "a\u2190[2J\u00a2\u25d8\x07\t\x0c\r\nb\r\n");
   EXPECT_EQ(Output(print, PlainTerminalGlyphs::kAscii),
-            "a" + std::string(1, AsciiStandIn(0x1b)) + "[2J" + AsciiStandIn(0x9b) +
+            std::string("a") + AsciiStandIn(0x1b) + "[2J" + AsciiStandIn(0x9b) +
                 AsciiStandIn(0x08) + "\x07\t\x0c\r\nb\r\n");
   EXPECT_EQ(Output(print), text.substr(0, 10) + "\r\nb\r\n");
 }

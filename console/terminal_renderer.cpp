@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "console/ascii_glyphs.h"
 #include "base/byte_scan.h"
+#include "console/ascii_glyphs.h"
 #include "console/cp437.h"
 
 namespace toz {
@@ -40,9 +40,9 @@ TerminalCodes Ecma48Codes() {
   codes.scrollRegion = [](int top, int bottom) {
     return "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';  // DECSTBM
   };
-  codes.lineFeed = "\n";
+  codes.lineFeed = '\n';
   codes.clearToEnd = "\x1b[J";  // ED 0
-  codes.bell = "\a";
+  codes.bell = '\a';
   codes.hideCursor = "\x1b[?25l";    // DECTCEM off
   codes.showCursor = "\x1b[?25h";    // DECTCEM on
   codes.autowrapOff = "\x1b[?7l";    // DECAWM off

@@ -53,14 +53,14 @@ AliasBasis BasisOf(std::string_view hostName) {
     }
   }
   if (basis.name.empty()) {
-    basis.name = "_";
+    basis.name = '_';
   }
   return basis;
 }
 
 // The basis with the numeric tail ~n, the name cut to leave room for it.
 std::string WithTail(const AliasBasis& basis, int number) {
-  const std::string tail = "~" + std::to_string(number);
+  const std::string tail = '~' + std::to_string(number);
   const std::size_t kept = tail.size() < kNameLength ? kNameLength - tail.size() : 0;
   std::string alias = basis.name.substr(0, kept) + tail;
   if (!basis.extension.empty()) {

@@ -31,7 +31,7 @@ class RecordingScreen : public Screen {
   explicit RecordingScreen(EventLog& log) : log_(&log) {}
   void SetColor(std::int16_t foreground, std::int16_t background) override {
     Call("SetColor");
-    transcript_ += "{" + std::to_string(foreground) + "," + std::to_string(background) + "}";
+    transcript_ += '{' + std::to_string(foreground) + ',' + std::to_string(background) + '}';
   }
   void Print(std::string_view text) override {
     Call("Print");
@@ -45,7 +45,8 @@ class RecordingScreen : public Screen {
   }
   void PrintNumber(std::int16_t value) override {
     Call("PrintNumber");
-    transcript_ += (value < 0 ? "" : " ") + std::to_string(value) + " \n";
+    transcript_ += value < 0 ? "" : " ";
+    transcript_ += std::to_string(value) + " \n";
     column_ = 1;
   }
   std::int16_t Column() const override { return column_; }

@@ -186,7 +186,7 @@ TEST(HostilePageLengthTest, HugeValues) {
   } cases[] = {
       {"blanks, then 1", std::string(k100Kb, ' ') + "1", kMenu + "2\r\n" + pageOf1},
       {"nines", std::string(k100Kb, '9'), kMenu + "2\r\n" + pageOf23},
-      {"negative nines", "-" + std::string(k100Kb, '9'), kMenu + "2\r\n" + pageOf23},
+      {"negative nines", '-' + std::string(k100Kb, '9'), kMenu + "2\r\n" + pageOf23},
       {"control bytes", std::string(k100Kb, '\x01'), kMenu + "2\r\n" + pageOf23},
       {"a huge exponent", "1e" + std::string(k100Kb, '9'), ErrorRow(6)},
       {"a huge hexadecimal number", "&H" + std::string(k100Kb, 'F'), ErrorRow(6)},

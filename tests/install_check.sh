@@ -172,8 +172,10 @@ check_viewer() {
 
 check_install() {
   local prefix=$work/prefix before=$failures
+  local werror=OFF
+  if [[ ${CI:-} == true ]]; then werror=ON; fi
   cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTOZ_BUILD_TESTS=OFF >"$work/configure.log" ||
+    -DTOZ_BUILD_TESTS=OFF -DTOZ_WERROR=$werror >"$work/configure.log" ||
     { cat "$work/configure.log" >&2; fail "configure"; return 1; }
   cmake --build "$build" --target tozhelp >"$work/build.log" ||
     { tail -30 "$work/build.log" >&2; fail "build of tozhelp"; return 1; }
@@ -219,8 +221,21 @@ check_package() {
   check_viewer "$work/root/usr/bin/tozhelp" "$work/root/usr/share/tozhelp/help" "packaged tozhelp"
 }
 
+# A user's plain configure never makes warnings errors: a compiler newer than
+# the ones CI knows may warn where they do not.
+check_plain_build_flags() {
+  cmake -S "$root" -B "$work/plain" "${generator[@]}" -DTOZ_BUILD_TESTS=OFF \
+    >"$work/plain.log" 2>&1 || { cat "$work/plain.log" >&2; fail "plain configure"; return; }
+  if grep -q -e '-Werror' "$work/plain/compile_commands.json"; then
+    fail "a plain configure compiles with -Werror"
+  else
+    pass "a plain configure keeps warnings as warnings"
+  fi
+}
+
 check_help_files
 check_manual_page "$root/docs/tozhelp.1"
+check_plain_build_flags
 if check_install && [[ ${TOZ_SKIP_DEB:-0} != 1 ]]; then
   check_package
 fi

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/error_code.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "files/file_system.h"
-#include "base/error_code.h"
 #include "topics/environment.h"
 #include "topics/topic_menu.h"
 
@@ -24,9 +24,9 @@ namespace toz::fakes {
 class FakeScreen : public Screen {
  public:
   void SetColor(std::int16_t foreground, std::int16_t background) override {
-    transcript_ += "{" + std::to_string(foreground);
+    transcript_ += '{' + std::to_string(foreground);
     if (background != 0) {
-      transcript_ += "," + std::to_string(background);
+      transcript_ += ',' + std::to_string(background);
     }
     transcript_ += "}";
   }
@@ -36,7 +36,7 @@ class FakeScreen : public Screen {
     transcript_ += '\n';
   }
   void PrintNumber(std::int16_t value) override {
-    PrintLine((value < 0 ? "" : " ") + std::to_string(value) + " ");
+    PrintLine(std::string(value < 0 ? 0 : 1, ' ') + std::to_string(value) + ' ');
   }
   std::int16_t Column() const override { return 1; }
   void ShowCursor() override { ++showCursorCalls_; }

@@ -104,7 +104,10 @@ int main(int argc, char** argv) {
   const fs::path root = pattern;
   std::string pathValue;
   for (const fs::path& directory : MakeTree(root, files)) {
-    pathValue += (pathValue.empty() ? "" : ":") + directory.string();
+    if (!pathValue.empty()) {
+      pathValue += ':';
+    }
+    pathValue += directory.string();
   }
   fs::create_directories(root / "work");
   if (chdir((root / "work").c_str()) != 0) {
