@@ -142,8 +142,10 @@ Console TakeOverConsole(int inputFd, int outputFd) {
   auto flush = [screen = setUp.screen] { screen->Flush(); };
   Console console;
   console.screen = std::make_unique<SharedScreen>(setUp.screen);
-  console.keyboard = inputModes ? MakeTerminalKeyboard(inputFd, std::move(typedAhead), flush)
-                                : MakeRedirectedKeyboard(inputFd, flush);
+  const InputCodeset codeset = LocaleIsUtf8() ? InputCodeset::kUtf8 : InputCodeset::kLatin1;
+  console.keyboard = inputModes
+                         ? MakeTerminalKeyboard(inputFd, std::move(typedAhead), flush, codeset)
+                         : MakeRedirectedKeyboard(inputFd, flush);
   console.restore = [undo] { undo->RunAll(); };
   return console;
 }

@@ -1,9 +1,5 @@
 #include "console/key_decoder.h"
 
-#include <langinfo.h>
-#include <locale.h>
-#include <strings.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -401,18 +397,6 @@ Decoded DecodeFront(std::string_view bytes, InputCodeset codeset) {
 }
 
 }  // namespace
-
-InputCodeset LocaleInputCodeset() {
-  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) {
-    return InputCodeset::kLatin1;  // the C locale, as setlocale would leave it
-  }
-  const char* codeset = nl_langinfo_l(CODESET, locale);
-  const bool utf8 =
-      codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-  freelocale(locale);
-  return utf8 ? InputCodeset::kUtf8 : InputCodeset::kLatin1;
-}
 
 KeyDecoder::KeyDecoder(InputCodeset codeset) : codeset_(codeset) {}
 

@@ -13,10 +13,6 @@ namespace toz {
 // one character each (ISO-8859-1) when the locale's codeset is not UTF-8.
 enum class InputCodeset { kUtf8, kLatin1 };
 
-// The codeset of the user's locale (LC_CTYPE from the environment), read
-// without changing the program's own locale.
-InputCodeset LocaleInputCodeset();
-
 // A byte-fed state machine: Feed() what was read, take keys with Next().
 // Time enters only through TimeoutPassed(), so there is no clock and no file
 // descriptor inside, and every rule is a plain unit test.
@@ -29,7 +25,7 @@ class KeyDecoder {
   // A sequence that grows past this many bytes is dropped whole.
   static constexpr std::size_t kMaxSequence = 64;
 
-  explicit KeyDecoder(InputCodeset codeset = InputCodeset::kUtf8);
+  explicit KeyDecoder(InputCodeset codeset);
 
   void Feed(std::string_view bytes);
   // The next key string, one byte or 00h and a scan code; nothing when no

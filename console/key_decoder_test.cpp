@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -859,7 +858,7 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedWhole) {
       {"just short of the limit", "\x1b[" + std::string(60, '1') + "~z", {"z"}},
   });
   // An over-long sequence that never ends is dropped once the wait is over.
-  KeyDecoder decoder;
+  KeyDecoder decoder(InputCodeset::kUtf8);
   decoder.Feed("\x1b[" + digits);
   EXPECT_FALSE(decoder.Next());
   EXPECT_TRUE(decoder.Waiting());
@@ -871,7 +870,7 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedWhole) {
 
 TEST(KeyDecoder, LoneEscape) {
   // After the wait: Escape, then the letter.
-  KeyDecoder decoder;
+  KeyDecoder decoder(InputCodeset::kUtf8);
   decoder.Feed("\x1b");
   EXPECT_FALSE(decoder.Next());
   EXPECT_TRUE(decoder.Waiting());
@@ -942,20 +941,6 @@ TEST(KeyDecoder, Latin1Locale) {
           {"sequences as in UTF-8", "\x1b[A", {Ext(0x48)}},
       },
       InputCodeset::kLatin1);
-}
-
-TEST(LocaleInputCodeset, FollowsTheEnvironment) {
-  const char* saved = getenv("LC_ALL");
-  const std::string old = saved != nullptr ? saved : "";
-  setenv("LC_ALL", "C.UTF-8", 1);
-  EXPECT_EQ(LocaleInputCodeset(), InputCodeset::kUtf8);
-  setenv("LC_ALL", "C", 1);
-  EXPECT_EQ(LocaleInputCodeset(), InputCodeset::kLatin1);
-  if (saved != nullptr) {
-    setenv("LC_ALL", old.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
-  }
 }
 
 }  // namespace

@@ -197,9 +197,10 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
 
 std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                                std::string typedAhead,
-                                               std::function<void()> beforeWait) {
+                                               std::function<void()> beforeWait,
+                                               InputCodeset codeset) {
   TerminalKeyboardOptions options;
-  options.codeset = LocaleInputCodeset();
+  options.codeset = codeset;
   return MakeTerminalKeyboard(fd, std::move(typedAhead), std::move(beforeWait), options);
 }
 

@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/key_decoder.h"
+#include "console/terminal.h"
 #include "console/terminal_keyboard.h"
 
 namespace {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
   toz::Console console = toz::TakeOverConsole(0, 1);
   if (!options.rest && isatty(0) != 0) {
     toz::TerminalKeyboardOptions spin;
-    spin.codeset = toz::LocaleInputCodeset();
+    spin.codeset = toz::LocaleIsUtf8() ? toz::InputCodeset::kUtf8 : toz::InputCodeset::kLatin1;
     spin.rest = std::chrono::milliseconds(0);
     console.keyboard = toz::MakeTerminalKeyboard(
         0, "", [screen = console.screen.get()] { screen->Flush(); }, spin);

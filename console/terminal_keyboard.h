@@ -18,8 +18,7 @@ struct TerminalKeyboardOptions {
   std::chrono::milliseconds rest{20};
 };
 
-// MakeTerminalKeyboard with the codeset and the rest given, not taken from
-// the locale and the default.
+// MakeTerminalKeyboard with the rest given, not the default.
 std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                                std::string typedAhead,
                                                std::function<void()> beforeWait,

@@ -128,5 +128,19 @@ TEST(OutputProcessingTest, StopsOnATerminalAndComesBack) {
   }
 }
 
+TEST(LocaleIsUtf8Test, FollowsTheEnvironment) {
+  const char* saved = getenv("LC_ALL");
+  const std::string old = saved != nullptr ? saved : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_TRUE(LocaleIsUtf8());
+  setenv("LC_ALL", "C", 1);
+  EXPECT_FALSE(LocaleIsUtf8());
+  if (saved != nullptr) {
+    setenv("LC_ALL", old.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+}
+
 }  // namespace
 }  // namespace toz
