@@ -65,8 +65,9 @@ enum class ErrorCode : std::int16_t {
   kUnprintableError = 255,
 };
 
-// A raised failure. It travels up as an exception to the one place that
-// catches it, the error trap of the shell; no other code catches it.
+// A raised failure. It travels up as an exception to the shell, which alone
+// catches it: the error trap takes it, and the end of the program reports the
+// ones the trap cannot take.
 class Failure : public std::exception {
  public:
   Failure(ErrorCode code, SourceLocation where) noexcept : code_(code), where_(where) {}

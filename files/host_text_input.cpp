@@ -158,7 +158,7 @@ void HostTextInput::OpenForInput(std::string_view path) {
         std::make_unique<Channel>(kPagerChannel, descriptor, std::move(expanded.path));
   } catch (const std::bad_alloc&) {
     close(descriptor);
-    Raise(ErrorCode::kOutOfMemory);
+    throw;  // the trap gives running out of memory its code
   }
 }
 
@@ -180,12 +180,7 @@ std::string HostTextInput::ReadLine() {
 }
 
 void HostTextInput::ReadLineInto(std::string& line) {
-  LineReader& reader = OpenChannel(kPagerChannel).reader;
-  try {
-    reader.ReadLine(line);
-  } catch (const std::bad_alloc&) {
-    Raise(ErrorCode::kOutOfStringSpace);
-  }
+  OpenChannel(kPagerChannel).reader.ReadLine(line);
 }
 
 }  // namespace toz

@@ -61,6 +61,9 @@ TEST(FailureReportRowTest, OneRowBetweenTwoLineEnds) {
                 static_cast<unsigned>(SourceFileNumber("failure_report_test.cpp")),
                 static_cast<unsigned>(where.line()));
   EXPECT_EQ(std::string(location.data(), location.size()), expected);
+  // A place that is not known.
+  const LocationText none = FormatLocation(SourceLocation{});
+  EXPECT_EQ(std::string(none.data(), none.size()), "0000:0000");
 }
 
 }  // namespace
@@ -89,6 +92,7 @@ TEST(SourceFileNumberTest, NoTwoProjectFilesShareANumber) {
     }
     const auto [owner, added] = owners.emplace(SourceFileNumber(name), name);
     EXPECT_TRUE(added) << name << " and " << owner->second << " share a number";
+    EXPECT_NE(SourceFileNumber(name), 0) << name << " has the number of no known place";
   }
   EXPECT_GT(owners.size(), 10u);
 }

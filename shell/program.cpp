@@ -4,17 +4,42 @@
 #include <string>
 #include <utility>
 
+#include "base/check.h"
 #include "shell/error_messages.h"
 #include "shell/failure_report.h"
 #include "shell/numeric_value.h"
 
 namespace toz {
 
+// The exception being handled, as the trap and the failure report see it.
+struct CaughtFailure {
+  ErrorCode code;  // what the error row shows; the report writes its message
+  // The place that raised it; a default (empty) place when none is known,
+  // which the report writes as 0000:0000.
+  SourceLocation where;
+  bool trapped;  // a failure of an operation, which the trap takes
+};
+
 namespace {
 
-// Running out of memory anywhere is the failure of running out of string
-// space: strings are the only memory the program's steps take.
-constexpr ErrorCode kOutOfMemoryCode = ErrorCode::kOutOfStringSpace;
+// Called in a catch block: turns whatever was thrown into the failure that
+// the trap or the report is to show.
+CaughtFailure CurrentFailure() {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return {failure.code(), failure.where(), true};
+  } catch (const std::bad_alloc&) {
+    // Strings are the only memory the program's steps take: running out of
+    // memory anywhere is running out of string space.
+    return {ErrorCode::kOutOfStringSpace, {}, true};
+  } catch (const InternalFault& fault) {
+    return {ErrorCode::kUnprintableError, fault.where(), false};
+  } catch (...) {
+    // Not the program's own: an internal fault whose place is not known.
+    return {ErrorCode::kUnprintableError, {}, false};
+  }
+}
 
 }  // namespace
 
@@ -27,8 +52,6 @@ Program::Program(ProgramServices services, TopicMenu menu)
 int Program::Run() {
   try {
     // The trap comes first, so that every later step is covered by it.
-    trapState_ = TrapState::kArmed;
-    errorCode_ = ErrorCode::kNone;
     RunTrapped([this] {
       StartUp();
       menu_(helpServices_, helpState_);
@@ -37,21 +60,14 @@ int Program::Run() {
     // and the closing steps start over.
     while (!RunTrapped([this] { RunExitSteps(); })) {
     }
-    return EndProgram();
   } catch (const InputEnded&) {
     // The input has ended (redirected input ran out, or the terminal hung
     // up): at a prompt or in the exit drain, the end comes at once.
-    return EndProgram();
-  } catch (const Failure& failure) {
-    // Only a failure raised while the trap handles one comes this far.
-    return ReportFailure(ErrorMessage(failure.code()), failure.where());
-  } catch (const std::bad_alloc&) {
-    return ReportFailure(ErrorMessage(kOutOfMemoryCode), SourceLocation::current());
   } catch (...) {
-    // Not a failure of the program's own: an internal fault, reported
-    // without a code so that the console is still given back.
-    return ReportFailure(ErrorMessage(ErrorCode::kUnprintableError), SourceLocation::current());
+    // A failure in the trap's own steps, or an internal fault.
+    return ReportFailure(CurrentFailure());
   }
+  return EndProgram();
 }
 
 void Program::StartUp() {
@@ -64,29 +80,29 @@ bool Program::RunTrapped(const std::function<void()>& steps) {
   try {
     steps();
     return true;
-  } catch (const Failure& failure) {
-    TakeFailure(failure.code());
-  } catch (const std::bad_alloc&) {
-    TakeFailure(kOutOfMemoryCode);
+  } catch (const InputEnded&) {
+    throw;  // not a failure: the program ends at once
+  } catch (...) {
+    const CaughtFailure failure = CurrentFailure();
+    if (!failure.trapped) {
+      throw;
+    }
+    TakeFailure(failure.code);
   }
   return false;
 }
 
 // The error row, bright white on black at column 1 of its own row; the
-// message text is not shown. A failure here leaves the handling state set,
-// so it ends the program with the failure report.
+// message text is not shown. It runs outside the try that caught the
+// failure, so a failure here ends the program with the failure report.
 void Program::TakeFailure(ErrorCode code) {
-  errorCode_ = code;
-  trapState_ = TrapState::kHandling;
   Screen& screen = services_.screen;
   if (screen.Column() > 1) {
     screen.PrintLine("");
   }
   screen.SetColor(15, 0);
   screen.Print("Help utility error");
-  screen.PrintNumber(static_cast<std::int16_t>(errorCode_));
-  errorCode_ = ErrorCode::kNone;
-  trapState_ = TrapState::kArmed;
+  screen.PrintNumber(static_cast<std::int16_t>(code));
 }
 
 void Program::RunExitSteps() {
@@ -99,25 +115,22 @@ void Program::RunExitSteps() {
   services_.screen.PrintLine("Exiting to system..");
 }
 
+// The trap is off from here: a file that fails to close is reported.
 int Program::EndProgram() {
-  errorCode_ = ErrorCode::kNone;
-  trapState_ = TrapState::kOff;
   try {
     services_.textInput.CloseAllFiles();
-  } catch (const Failure& failure) {
-    return ReportFailure(ErrorMessage(failure.code()), failure.where());
-  } catch (const std::bad_alloc&) {
-    return ReportFailure(ErrorMessage(kOutOfMemoryCode), SourceLocation::current());
+  } catch (...) {
+    return ReportFailure(CurrentFailure());
   }
   GiveBackConsole();
   return 0;
 }
 
 // One row straight to standard output, then the end with status 255.
-int Program::ReportFailure(std::string_view message, const SourceLocation& where) {
-  trapState_ = TrapState::kOff;
+int Program::ReportFailure(const CaughtFailure& failure) {
   services_.screen.Flush();
-  services_.process.WriteStandardOutput(FailureReportRow(message, where).text());
+  services_.process.WriteStandardOutput(
+      FailureReportRow(ErrorMessage(failure.code), failure.where).text());
   try {
     services_.textInput.CloseAllFiles();
   } catch (...) {

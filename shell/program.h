@@ -3,12 +3,11 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
+#include "base/error_code.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "files/file_system.h"
-#include "base/error_code.h"
 #include "shell/process_host.h"
 #include "topics/environment.h"
 #include "topics/topic_menu.h"
@@ -27,13 +26,16 @@ struct ProgramServices {
   std::function<void()> restoreConsole;
 };
 
-// The error trap's states. A failure while armed is reported on the screen
-// and the closing steps follow; a failure while handling one, or while off,
-// ends the program with the failure report.
-enum class TrapState { kNotInstalled, kArmed, kHandling, kOff };
-
 using TopicMenu = std::function<void(HelpServices&, HelpState&)>;
 
+struct CaughtFailure;
+
+// The error trap is the nesting of the steps: the start-up, the menu and the
+// closing steps each run under it, so a failure there prints the error row
+// and the closing steps follow (again, when they failed themselves). The
+// trap's own steps, the closing of the files at the end and any internal
+// fault run outside it, so a failure there ends the program with the failure
+// report.
 class Program {
  public:
   explicit Program(ProgramServices services, TopicMenu menu = ShowTopicMenu);
@@ -45,8 +47,6 @@ class Program {
   // failure report.
   int Run();
 
-  TrapState trapState() const { return trapState_; }
-  ErrorCode errorCode() const { return errorCode_; }
   const HelpState& helpState() const { return helpState_; }
 
  private:
@@ -56,15 +56,13 @@ class Program {
   void TakeFailure(ErrorCode code);
   void RunExitSteps();
   int EndProgram();
-  int ReportFailure(std::string_view message, const SourceLocation& where);
+  int ReportFailure(const CaughtFailure& failure);
   void GiveBackConsole();
 
   ProgramServices services_;
   TopicMenu menu_;
   HelpState helpState_;
   HelpServices helpServices_;
-  TrapState trapState_ = TrapState::kNotInstalled;
-  ErrorCode errorCode_ = ErrorCode::kNone;
 };
 
 }  // namespace toz

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <new>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/check.h"
 #include "shell/environment_snapshot.h"
 #include "shell/report_location.h"
 
@@ -166,7 +168,6 @@ TEST_F(ProgramTest, QuitDrainsTheKeysAndSaysGoodbyeInWhite) {
   EXPECT_EQ(screen_.transcript(), "{15,0}{7,0}Exiting to system..\n");
   EXPECT_EQ(keyboard_.polls, 4);
   EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
-  EXPECT_EQ(program().trapState(), TrapState::kOff);
   EXPECT_EQ(process_.written, "");
 }
 
@@ -258,29 +259,40 @@ TEST_F(ProgramTest, ErrorRowStartsAtColumnOne) {
   }
 }
 
-// ErrorCode is 0 before the first failure, holds the code while the trap
-// handles it, and is 0 again, with the trap armed, after the resume.
-TEST_F(ProgramTest, TrapStatesAndCode) {
-  std::vector<std::string> seen;
-  auto note = [&](std::string_view where) {
-    seen.push_back(std::string(where) + " " +
-                   std::to_string(static_cast<int>(program().trapState())) + " " +
-                   std::to_string(static_cast<int>(program().errorCode())));
+// The trap is armed before the first failure, handling while it prints the
+// error row, and armed again after the resume: a second failure (code 25,
+// in the named screen call, once) after the menu's (code 76) is reported
+// when it breaks the error row, and trapped again in the closing steps.
+TEST_F(ProgramTest, TrapStatesDecideWhereASecondFailureGoes) {
+  const std::string menuRow = "{15,0}Help utility error 76 \n";
+  const std::string farewell = "{7,0}Exiting to system..\n";
+  const std::string report = "\r\nDevice fault in module RAZIZIZ  at address ";
+  const struct {
+    std::string failingCall;
+    int status;
+    std::string transcript;
+    std::string written;
+  } cases[] = {
+      {"none", 0, menuRow + farewell, ""},
+      {"Print", 255, "{15,0}", report},
+      {"PrintNumber", 255, "{15,0}Help utility error", report},
+      {"PrintLine", 0, menuRow + "{7,0}{15,0}Help utility error 25 \n" + farewell, ""},
   };
-  screen_.beforeCall = [&](std::string_view call) {
-    if (call != "SetColor") {
-      note(call);
-    }
-  };
-  Run([&](HelpServices&, HelpState&) {
-    note("menu");
-    Raise(ErrorCode::kPathNotFound);
-  });
-  const std::string armed = std::to_string(static_cast<int>(TrapState::kArmed));
-  const std::string handling = std::to_string(static_cast<int>(TrapState::kHandling));
-  EXPECT_THAT(seen, ElementsAre("menu " + armed + " 0", "Print " + handling + " 76",
-                                "PrintNumber " + handling + " 76", "PrintLine " + armed + " 0"));
-  EXPECT_EQ(program().trapState(), TrapState::kOff);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.failingCall);
+    screen_ = RecordingScreen(log_);
+    process_.written.clear();
+    bool failed = false;
+    screen_.beforeCall = [&](std::string_view call) {
+      if (call == row.failingCall && !failed) {
+        failed = true;
+        Raise(ErrorCode::kDeviceFault);
+      }
+    };
+    EXPECT_EQ(Run([](HelpServices&, HelpState&) { Raise(ErrorCode::kPathNotFound); }), row.status);
+    EXPECT_EQ(screen_.transcript(), row.transcript);
+    EXPECT_EQ(process_.written.substr(0, row.written.size()), row.written);
+  }
 }
 
 // After a resume the trap is armed again: a failure in the closing steps
@@ -319,7 +331,6 @@ TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
   EXPECT_EQ(process_.written, row);
   EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Exiting to system..")));
   EXPECT_THAT(log_, ElementsAre("flush", "write " + row, "close", "flush", "restore"));
-  EXPECT_EQ(program().trapState(), TrapState::kOff);
 }
 
 // A file that fails to close at the end is reported, not trapped; at the
@@ -347,6 +358,10 @@ TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {
   EXPECT_EQ(Run([](HelpServices&, HelpState&) { Raise(ErrorCode::kFileNotFound); }), 255);
   EXPECT_THAT(process_.written,
               HasSubstr("\r\nOut of string space in module RAZIZIZ  at address "));
+  // Where the memory ran out is not known: the report names no place, not
+  // the place that caught it.
+  EXPECT_EQ(process_.written,
+            "\r\nOut of string space in module RAZIZIZ  at address 0000:0000\r\n");
   EXPECT_THAT(log_.back(), "restore");
 }
 
@@ -355,8 +370,45 @@ TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {
 TEST_F(ProgramTest, InternalFaultIsReported) {
   EXPECT_EQ(Run([](HelpServices&, HelpState&) { throw std::logic_error("bug"); }), 255);
   EXPECT_THAT(process_.written, HasSubstr("\r\nUnprintable error in module RAZIZIZ  at address "));
+  EXPECT_EQ(process_.written, "\r\nUnprintable error in module RAZIZIZ  at address 0000:0000\r\n");
   EXPECT_EQ(screen_.transcript(), "");
   EXPECT_EQ(log_.back(), "restore");
+}
+
+// A broken check is not given to the trap, wherever it breaks: the report
+// names the check's own file and line, and the console is given back.
+TEST_F(ProgramTest, BrokenCheckReportsItsPlace) {
+  const bool never = false;
+  int checkLine = 0;
+  for (const std::string where : {"menu", "drain"}) {
+    SCOPED_TRACE(where);
+    log_.clear();
+    process_.written.clear();
+    screen_ = RecordingScreen(log_);
+    keyboard_.beforePoll = [&] {
+      if (where == "drain") {
+        checkLine = __LINE__ + 1;
+        TOZ_CHECK(never);
+      }
+    };
+    // Outside the EXPECT_EQ: a place inside a macro's arguments is the
+    // macro's first line.
+    auto menu = [&](HelpServices&, HelpState&) {
+      if (where == "menu") {
+        checkLine = __LINE__ + 1;
+        TOZ_CHECK(never);
+      }
+    };
+    EXPECT_EQ(Run(menu), 255);
+    char place[10];
+    std::snprintf(place, sizeof place, "%04X:%04X",
+                  static_cast<unsigned>(SourceFileNumber("program_test.cpp")),
+                  static_cast<unsigned>(checkLine));
+    EXPECT_EQ(process_.written,
+              std::string("\r\nUnprintable error in module RAZIZIZ  at address ") + place + "\r\n");
+    EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Help utility error")));
+    EXPECT_EQ(log_.back(), "restore");
+  }
 }
 
 }  // namespace

@@ -32,10 +32,11 @@ std::uint16_t SourceFileNumber(std::string_view path) {
 }
 
 LocationText FormatLocation(const SourceLocation& where) {
+  const bool known = where.file_name()[0] != '\0';
   LocationText text{};
-  PutHex16(SourceFileNumber(where.file_name()), text.data());
+  PutHex16(known ? SourceFileNumber(where.file_name()) : 0, text.data());
   text[4] = ':';
-  PutHex16(static_cast<std::uint16_t>(where.line() & 0xFFFF), text.data() + 5);
+  PutHex16(known ? static_cast<std::uint16_t>(where.line() & 0xFFFF) : 0, text.data() + 5);
   return text;
 }
 

@@ -18,7 +18,8 @@ namespace toz {
 std::uint16_t SourceFileNumber(std::string_view path);
 
 // "SSSS:OOOO": the source file number and the line, each as four upper-case
-// hexadecimal digits (a line beyond FFFFh keeps its lower 16 bits).
+// hexadecimal digits (a line beyond FFFFh keeps its lower 16 bits);
+// "0000:0000" for a place that is not known (no file name).
 using LocationText = std::array<char, 9>;
 LocationText FormatLocation(const SourceLocation& where);
 

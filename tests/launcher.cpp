@@ -6,6 +6,10 @@ std::string TozhelpPath() {
   return TOZHELP_PATH;
 }
 
+std::string BrokenCheckProgramPath() {
+  return BROKEN_CHECK_PROGRAM_PATH;
+}
+
 std::vector<std::string> CleanEnvironment(const std::vector<std::string>& changes) {
   std::vector<std::string> environment = {"PATH", "TOZCONFIG", "TOZPAGELENGTH"};
   environment.insert(environment.end(), changes.begin(), changes.end());

@@ -14,6 +14,10 @@ namespace toz::tests {
 // The path of the built program, build/tozhelp.
 std::string TozhelpPath();
 
+// The program built with a check that breaks on purpose after the first row
+// (tests/broken_check_main.cpp); for the test of an internal fault only.
+std::string BrokenCheckProgramPath();
+
 // The environment of every run: no search path and no page length unless
 // `changes` set them ("NAME=VALUE" sets, "NAME" alone unsets).
 std::vector<std::string> CleanEnvironment(const std::vector<std::string>& changes = {});

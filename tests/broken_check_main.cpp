@@ -1,0 +1,26 @@
+// The program with a topic menu that prints one row and then breaks a check:
+// built for the tests only, to see an internal fault end the program on the
+// real console.
+#include <unistd.h>
+
+#include "console/console.h"
+#include "files/file_system.h"
+#include "shell/environment_snapshot.h"
+#include "shell/process_host.h"
+#include "shell/program.h"
+#include "tests/broken_check.h"
+
+int main() {
+  toz::Console console = toz::TakeOverConsole();
+  toz::HostFiles files = toz::OpenHostFiles();
+  const auto environment = toz::EnvironmentSnapshot::FromBlock(environ);
+  const auto process = toz::MakeHostProcess();
+  auto menu = [](toz::HelpServices& services, toz::HelpState&) {
+    services.screen.PrintLine("before the fault");
+    toz::tests::BreakACheck(false);
+  };
+  toz::Program program({*console.screen, *console.keyboard, *files.fileSystem, *files.textInput,
+                        environment, *process, console.restore},
+                       menu);
+  return program.Run();
+}
