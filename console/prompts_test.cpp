@@ -5,45 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/fakes.h"
+
 namespace toz {
 namespace {
 
-// Records "{fg}" for colour changes, "|" for each ShowCursor, the text, and
-// "\n" for line ends.
-class RecordingScreen : public Screen {
- public:
-  void SetColor(std::int16_t foreground, std::int16_t background) override {
-    transcript_ += '{' + std::to_string(foreground) + ',' + std::to_string(background) + '}';
-  }
-  void Print(std::string_view text) override { transcript_ += text; }
-  void PrintLine(std::string_view text) override {
-    transcript_ += text;
-    transcript_ += '\n';
-  }
-  void PrintNumber(std::int16_t value) override { PrintLine(std::to_string(value)); }
-  std::int16_t Column() const override { return 1; }
-  void ShowCursor() override { transcript_ += '|'; }
-  void Flush() override {}
-
-  std::string transcript_;
-};
-
-// The given key strings, then InputEnded.
-class ScriptedKeyboard : public Keyboard {
- public:
-  explicit ScriptedKeyboard(std::vector<std::string> keys) : keys_(std::move(keys)) {}
-  std::string PollKey() override {
-    if (next_ == keys_.size()) {
-      throw InputEnded();
-    }
-    return keys_[next_++];
-  }
-  std::size_t keysLeft() const { return keys_.size() - next_; }
-
- private:
-  std::vector<std::string> keys_;
-  std::size_t next_ = 0;
-};
+using fakes::RecordingScreen;
+using fakes::ScriptedKeyboard;
 
 const std::string kUp("\0H", 2);
 const std::string kF1("\0;", 2);
@@ -76,8 +44,8 @@ TEST(AskChoiceTest, DropsKeysOutsideTheSetAndEchoesTheLoweredAnswer) {
     std::string answer = "stale";
     AskChoice(screen, keyboard, "Enter(1-A, Q to quit)?", "123456789aq", answer);
     EXPECT_EQ(answer, c.answer);
-    EXPECT_EQ(screen.transcript_,
-              "{15,0}Enter(1-A, Q to quit)? " + std::string(c.passes, '|') + c.answer + "\n");
+    EXPECT_EQ(screen.transcript(),
+              "{15}Enter(1-A, Q to quit)? " + std::string(c.passes, '|') + c.answer + "\n");
     EXPECT_EQ(keyboard.keysLeft(), 0u);
   }
 }
@@ -91,7 +59,7 @@ TEST(AskChoiceTest, LeavesLaterKeysForLaterPrompts) {
   AskChoice(screen, keyboard, "More(y/n/c)?", "ync", answer);
   EXPECT_EQ(answer, "c");
   EXPECT_EQ(keyboard.keysLeft(), 1u);
-  EXPECT_EQ(screen.transcript_, "{15,0}More(y/n/c)? ||y\n{15,0}More(y/n/c)? |c\n");
+  EXPECT_EQ(screen.transcript(), "{15}More(y/n/c)? ||y\n{15}More(y/n/c)? |c\n");
 }
 
 TEST(AskChoiceTest, WaitsThroughTheEndOfInput) {
@@ -100,7 +68,7 @@ TEST(AskChoiceTest, WaitsThroughTheEndOfInput) {
   std::string answer = "stale";
   EXPECT_THROW(AskChoice(screen, keyboard, "More(y/n/c)?", "ync", answer), InputEnded);
   EXPECT_EQ(answer, "stale");
-  EXPECT_EQ(screen.transcript_, "{15,0}More(y/n/c)? ||");
+  EXPECT_EQ(screen.transcript(), "{15}More(y/n/c)? ||");
 }
 
 TEST(WaitForAnyKeyTest, TakesAnyKeyAndEndsTheLine) {
@@ -109,7 +77,7 @@ TEST(WaitForAnyKeyTest, TakesAnyKeyAndEndsTheLine) {
     RecordingScreen screen;
     ScriptedKeyboard keyboard({"", "", key, "later"});
     WaitForAnyKey(screen, keyboard);
-    EXPECT_EQ(screen.transcript_, "{15,0}|Press any key to continue:\n");
+    EXPECT_EQ(screen.transcript(), "{15}|Press any key to continue:\n");
     EXPECT_EQ(keyboard.keysLeft(), 1u);
   }
 }

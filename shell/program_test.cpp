@@ -14,6 +14,7 @@
 #include "base/check.h"
 #include "shell/environment_snapshot.h"
 #include "shell/report_location.h"
+#include "testing/fakes.h"
 
 namespace toz {
 namespace {
@@ -22,106 +23,13 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// One log of every host call, in order, shared by the fakes below.
-using EventLog = std::vector<std::string>;
-
-// Records a transcript ("{fg,bg}" per colour, the texts, "\n" per line end)
-// and the calls in the shared log. `beforeCall` may throw to fake a failing
-// operation; it sees the call's name.
-class RecordingScreen : public Screen {
- public:
-  explicit RecordingScreen(EventLog& log) : log_(&log) {}
-  void SetColor(std::int16_t foreground, std::int16_t background) override {
-    Call("SetColor");
-    transcript_ += '{' + std::to_string(foreground) + ',' + std::to_string(background) + '}';
-  }
-  void Print(std::string_view text) override {
-    Call("Print");
-    transcript_ += text;
-    column_ += static_cast<std::int16_t>(text.size());
-  }
-  void PrintLine(std::string_view text) override {
-    Call("PrintLine");
-    transcript_ += std::string(text) + "\n";
-    column_ = 1;
-  }
-  void PrintNumber(std::int16_t value) override {
-    Call("PrintNumber");
-    transcript_ += value < 0 ? "" : " ";
-    transcript_ += std::to_string(value) + " \n";
-    column_ = 1;
-  }
-  std::int16_t Column() const override { return column_; }
-  void ShowCursor() override {}
-  void Flush() override { log_->push_back("flush"); }
-
-  const std::string& transcript() const { return transcript_; }
-  std::function<void(std::string_view)> beforeCall;
-
- private:
-  void Call(std::string_view name) {
-    if (beforeCall) {
-      beforeCall(name);
-    }
-  }
-  EventLog* log_;
-  std::string transcript_;
-  std::int16_t column_ = 1;
-};
-
-// Hands out `keys`, then "" for ever (a terminal) or InputEnded (the end of
-// redirected input).
-class ScriptedKeyboard : public Keyboard {
- public:
-  std::string PollKey() override {
-    ++polls;
-    if (beforePoll) {
-      beforePoll();
-    }
-    if (next_ < keys.size()) {
-      return keys[next_++];
-    }
-    if (redirected) {
-      throw InputEnded();
-    }
-    return "";
-  }
-  std::vector<std::string> keys;
-  bool redirected = false;
-  int polls = 0;
-  std::function<void()> beforePoll;
-
- private:
-  std::size_t next_ = 0;
-};
-
-class FakeFileSystem : public FileSystem {
- public:
-  std::string FindFirstFile(std::string_view) override { return ""; }
-  std::string ShortenPath(std::string_view candidate) override { return std::string(candidate); }
-};
-
-class FakeTextInput : public TextInput {
- public:
-  explicit FakeTextInput(EventLog& log) : log_(log) {}
-  void CloseAllFiles() override {
-    log_.push_back("close");
-    if (closeFailure) {
-      throw *closeFailure;
-    }
-  }
-  void OpenForInput(std::string_view) override {}
-  bool AtEndOfFile() override { return true; }
-  std::string ReadLine() override { return ""; }
-  std::optional<Failure> closeFailure;
-
- private:
-  EventLog& log_;
-};
+using fakes::CallLog;
+using fakes::RecordingScreen;
+using fakes::ScriptedKeyboard;
 
 class FakeProcess : public ProcessHost {
  public:
-  explicit FakeProcess(EventLog& log) : log_(log) {}
+  explicit FakeProcess(CallLog& log) : log_(log) {}
   void WriteStandardOutput(std::string_view bytes) override {
     log_.push_back("write " + std::string(bytes));
     written += bytes;
@@ -133,7 +41,7 @@ class FakeProcess : public ProcessHost {
   std::string written;
 
  private:
-  EventLog& log_;
+  CallLog& log_;
 };
 
 std::string Location(const SourceLocation& where) {
@@ -152,21 +60,22 @@ class ProgramTest : public ::testing::Test {
   }
   const Program& program() const { return *program_; }
 
-  EventLog log_;
+  CallLog log_;
   RecordingScreen screen_{log_};
-  ScriptedKeyboard keyboard_;
-  FakeFileSystem fileSystem_;
-  FakeTextInput textInput_{log_};
+  // A terminal: no key waiting once the keys are taken.
+  ScriptedKeyboard keyboard_{{}, false};
+  fakes::FakeFileSystem fileSystem_;
+  fakes::FakeTextInput textInput_{log_};
   EnvironmentSnapshot environment_{{}};
   FakeProcess process_{log_};
   std::optional<Program> program_;
 };
 
 TEST_F(ProgramTest, QuitDrainsTheKeysAndSaysGoodbyeInWhite) {
-  keyboard_.keys = {"x", std::string("\0H", 2), "y"};
+  keyboard_ = ScriptedKeyboard({"x", std::string("\0H", 2), "y"}, false);
   EXPECT_EQ(Run([](HelpServices& services, HelpState&) { services.screen.SetColor(15, 0); }), 0);
-  EXPECT_EQ(screen_.transcript(), "{15,0}{7,0}Exiting to system..\n");
-  EXPECT_EQ(keyboard_.polls, 4);
+  EXPECT_EQ(screen_.transcript(), "{15}{7}Exiting to system..\n");
+  EXPECT_EQ(keyboard_.polls(), 4);
   EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
   EXPECT_EQ(process_.written, "");
 }
@@ -174,15 +83,14 @@ TEST_F(ProgramTest, QuitDrainsTheKeysAndSaysGoodbyeInWhite) {
 // The end of redirected input ends the program at once, in the exit drain or
 // at a prompt: no farewell row, status 0, files closed, console given back.
 TEST_F(ProgramTest, EndOfRedirectedInputInTheDrain) {
-  keyboard_.keys = {"a", "b"};
-  keyboard_.redirected = true;
+  keyboard_ = ScriptedKeyboard({"a", "b"});
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(screen_.transcript(), "{7,0}");
+  EXPECT_EQ(screen_.transcript(), "{7}");
   EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
 }
 
 TEST_F(ProgramTest, EndOfRedirectedInputAtAPrompt) {
-  keyboard_.redirected = true;
+  keyboard_ = ScriptedKeyboard();
   bool returned = false;
   EXPECT_EQ(Run([&](HelpServices& services, HelpState&) {
               services.screen.Print("Choice? ");
@@ -210,11 +118,11 @@ TEST(ProgramStartUpTest, PageLengthFromTheEnvironment) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.environment.empty() ? "unset" : row.environment[0]);
-    EventLog log;
+    CallLog log;
     RecordingScreen screen(log);
-    ScriptedKeyboard keyboard;
-    FakeFileSystem fileSystem;
-    FakeTextInput textInput(log);
+    ScriptedKeyboard keyboard({}, false);
+    fakes::FakeFileSystem fileSystem;
+    fakes::FakeTextInput textInput(log);
     const EnvironmentSnapshot environment(row.environment);
     FakeProcess process(log);
     int seen = -1;
@@ -236,7 +144,7 @@ TEST_F(ProgramTest, StartUpFailureNeverShowsTheMenu) {
     bool menuShown = false;
     EXPECT_EQ(Run([&](HelpServices&, HelpState&) { menuShown = true; }), 0);
     EXPECT_FALSE(menuShown);
-    EXPECT_EQ(screen_.transcript(), std::string("{15,0}") + row + "{7,0}Exiting to system..\n");
+    EXPECT_EQ(screen_.transcript(), std::string("{15}") + row + "{7}Exiting to system..\n");
     EXPECT_EQ(program().helpState().pageLength, 23);
   }
 }
@@ -254,8 +162,8 @@ TEST_F(ProgramTest, ErrorRowStartsAtColumnOne) {
               }),
               0);
     const std::string lineEnd = printed.empty() ? "" : "\n";
-    EXPECT_EQ(screen_.transcript(), "row\n" + printed + lineEnd +
-                                        "{15,0}Help utility error 53 \n{7,0}Exiting to system..\n");
+    EXPECT_EQ(screen_.transcript(),
+              "row\n" + printed + lineEnd + "{15}Help utility error 53 \n{7}Exiting to system..\n");
   }
 }
 
@@ -264,8 +172,8 @@ TEST_F(ProgramTest, ErrorRowStartsAtColumnOne) {
 // in the named screen call, once) after the menu's (code 76) is reported
 // when it breaks the error row, and trapped again in the closing steps.
 TEST_F(ProgramTest, TrapStatesDecideWhereASecondFailureGoes) {
-  const std::string menuRow = "{15,0}Help utility error 76 \n";
-  const std::string farewell = "{7,0}Exiting to system..\n";
+  const std::string menuRow = "{15}Help utility error 76 \n";
+  const std::string farewell = "{7}Exiting to system..\n";
   const std::string report = "\r\nDevice fault in module RAZIZIZ  at address ";
   const struct {
     std::string failingCall;
@@ -274,9 +182,9 @@ TEST_F(ProgramTest, TrapStatesDecideWhereASecondFailureGoes) {
     std::string written;
   } cases[] = {
       {"none", 0, menuRow + farewell, ""},
-      {"Print", 255, "{15,0}", report},
-      {"PrintNumber", 255, "{15,0}Help utility error", report},
-      {"PrintLine", 0, menuRow + "{7,0}{15,0}Help utility error 25 \n" + farewell, ""},
+      {"Print", 255, "{15}", report},
+      {"PrintNumber", 255, "{15}Help utility error", report},
+      {"PrintLine", 0, menuRow + "{7}{15}Help utility error 25 \n" + farewell, ""},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.failingCall);
@@ -298,21 +206,39 @@ TEST_F(ProgramTest, TrapStatesDecideWhereASecondFailureGoes) {
 // After a resume the trap is armed again: a failure in the closing steps
 // prints a new error row and the closing steps start over.
 TEST_F(ProgramTest, FailureInTheClosingStepsStartsThemOver) {
-  keyboard_.keys = {"k"};
+  keyboard_ = ScriptedKeyboard({"k"}, false);
   keyboard_.beforePoll = [&] {
-    if (keyboard_.polls == 1) {
+    if (keyboard_.polls() == 1) {
       Raise(ErrorCode::kDeviceIoError);
     }
   };
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(screen_.transcript(), "{7,0}{15,0}Help utility error 57 \n{7,0}Exiting to system..\n");
-  EXPECT_EQ(keyboard_.polls, 3);
+  EXPECT_EQ(screen_.transcript(), "{7}{15}Help utility error 57 \n{7}Exiting to system..\n");
+  EXPECT_EQ(keyboard_.polls(), 3);
+}
+
+// A help file that fails in the middle: the rows already printed stay, the
+// error row follows them, and the file is closed by the end of the program,
+// not before.
+TEST_F(ProgramTest, HelpFileFailingMidwayKeepsItsRowsAboveTheErrorRow) {
+  keyboard_ = ScriptedKeyboard({"2"}, false);
+  fileSystem_.AddFile("toz64.doc");
+  textInput_.AddFile("toz64.doc", fakes::NumberedLines(10));
+  textInput_.FailAfter("toz64.doc", 3, ErrorCode::kDeviceIoError);
+  EXPECT_EQ(Run(ShowTopicMenu), 0);
+  const std::string& shown = screen_.transcript();
+  const std::string end =
+      "|2\n{14}line 1\n{14}line 2\n{14}line 3\n{14}"
+      "{15}Help utility error 57 \n{7}Exiting to system..\n";
+  ASSERT_GE(shown.size(), end.size());
+  EXPECT_EQ(shown.substr(shown.size() - end.size()), end);
+  EXPECT_THAT(log_, ElementsAre("close", "open toz64.doc", "close", "flush", "restore"));
 }
 
 // Running out of memory is a failure like any other, code 14.
 TEST_F(ProgramTest, OutOfMemoryGoesToTheTrap) {
   EXPECT_EQ(Run([](HelpServices&, HelpState&) { throw std::bad_alloc(); }), 0);
-  EXPECT_EQ(screen_.transcript(), "{15,0}Help utility error 14 \n{7,0}Exiting to system..\n");
+  EXPECT_EQ(screen_.transcript(), "{15}Help utility error 14 \n{7}Exiting to system..\n");
 }
 
 // A failure while the trap handles one: the failure report, straight to
@@ -343,7 +269,7 @@ TEST_F(ProgramTest, CloseFailureAtTheEndIsReported) {
   const std::string row =
       "\r\nDevice I/O error in module RAZIZIZ  at address " + Location(where) + "\r\n";
   EXPECT_EQ(process_.written, row + "\r\nPress any key to return to system\r\n");
-  EXPECT_EQ(screen_.transcript(), "{7,0}Exiting to system..\n");
+  EXPECT_EQ(screen_.transcript(), "{7}Exiting to system..\n");
   EXPECT_THAT(log_, ElementsAre("close", "flush", "write " + row, "close",
                                 "write \r\nPress any key to return to system", "pause", "discard",
                                 "write \r\n", "flush", "restore"));

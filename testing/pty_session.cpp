@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/deadline.h"
 #include "testing/child_process.h"
 #include "testing/emulated_terminal.h"
 
@@ -44,11 +45,6 @@ std::vector<std::string> SessionEnvironment(const std::vector<std::string>& chan
                                   "LC_ALL=C.UTF-8",      "LINES",     "COLUMNS"};
   all.insert(all.end(), changes.begin(), changes.end());
   return MergeEnvironment(all);
-}
-
-int RemainingMs(Clock::time_point end) {
-  auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/deadline.h"
 #include "testing/child_process.h"
 #include "testing/redirected_run.h"
 #include "tests/launcher.h"
@@ -25,11 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void ThrowErrno(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
-}
-
-int RemainingMs(Clock::time_point end) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
 // Reads what `fd` has within the deadline: >0 bytes read, 0 the writer

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "topics/fakes.h"
+#include "testing/fakes.h"
 
 namespace toz {
 namespace {

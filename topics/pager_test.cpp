@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "topics/fakes.h"
+#include "testing/fakes.h"
 
 namespace toz {
 namespace {
@@ -21,16 +21,18 @@ std::string Lines(int first, int last) {
   return text;
 }
 
-std::string More(const std::string& answer) {
-  return "{15}More(y/n/c)? " + answer + "\n";
+// The prompt answered with `answer`, after `polls` looks at the keyboard
+// (each shows the cursor).
+std::string More(const std::string& answer, int polls = 1) {
+  return "{15}More(y/n/c)? " + std::string(polls, '|') + answer + "\n";
 }
 
-const std::string kPause = "{15}Press any key to continue:\n";
+const std::string kPause = "{15}|Press any key to continue:\n";
 
 class PagerTest : public ::testing::Test {
  protected:
   void View(const std::string& keys) {
-    keyboard_ = fakes::FakeKeyboard::FromBytes(keys);
+    keyboard_ = fakes::ScriptedKeyboard::FromBytes(keys);
     ViewHelpFile(services_, state_);
   }
   void AddHelpFile(std::vector<std::string> lines) {
@@ -38,8 +40,8 @@ class PagerTest : public ::testing::Test {
     textInput_.AddFile("toz64.doc", std::move(lines));
   }
 
-  fakes::FakeScreen screen_;
-  fakes::FakeKeyboard keyboard_{{}};
+  fakes::RecordingScreen screen_;
+  fakes::ScriptedKeyboard keyboard_{{}};
   fakes::FakeFileSystem fileSystem_;
   fakes::FakeTextInput textInput_;
   fakes::FakeEnvironment environment_;
@@ -72,7 +74,7 @@ TEST_F(PagerTest, PagesByPageLengthAndAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    screen_ = fakes::FakeScreen();
+    screen_ = fakes::RecordingScreen();
     textInput_ = fakes::FakeTextInput();
     AddHelpFile(NumberedLines(c.lines));
     state_.pageLength = c.pageLength;
@@ -113,21 +115,46 @@ TEST_F(PagerTest, MissingFileAsksToSetThePathAndOpensNothing) {
   EXPECT_EQ(screen_.transcript(),
             "Helpfile \"toz64.doc\" not found.\n"
             "Set environment path variable to point at TOZ files.\n" +
-                More("y"));
+                More("y", 2));
   EXPECT_EQ(textInput_.calls(), (std::vector<std::string>{"close"}));
   EXPECT_EQ(keyboard_.keysLeft(), 1u);
 }
 
+// A file that fails leaves the pager at once: the rows already printed stay,
+// nothing follows them (no prompt, no pause), and the file stays open for
+// the end of the program to close.
 TEST_F(PagerTest, ReadFailureLeavesThePrintedLines) {
-  fileSystem_.AddFile("toz64.doc");
-  // Found, but gone before the open.
-  try {
-    View("k");
-    ADD_FAILURE() << "no failure raised";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), ErrorCode::kFileNotFound);
+  const struct {
+    const char* name;
+    int linesBeforeFailure;  // -1: the file is gone before the open
+    ErrorCode code;
+    std::string shown;
+    bool leftOpen;
+  } cases[] = {
+      {"found, but gone before the open", -1, ErrorCode::kFileNotFound, "", false},
+      {"fails at the first line", 0, ErrorCode::kDeviceIoError, "{14}", true},
+      {"fails in the middle of a page", 3, ErrorCode::kDeviceIoError, Lines(1, 3) + "{14}", true},
+      {"fails after a prompt", 24, ErrorCode::kIllegalFunctionCall,
+       Lines(1, 23) + More("y") + Lines(24, 24) + "{14}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_ = fakes::RecordingScreen();
+    textInput_ = fakes::FakeTextInput();
+    fileSystem_.AddFile("toz64.doc");
+    if (c.linesBeforeFailure >= 0) {
+      textInput_.AddFile("toz64.doc", NumberedLines(30));
+      textInput_.FailAfter("toz64.doc", c.linesBeforeFailure, c.code);
+    }
+    try {
+      View("yk");
+      ADD_FAILURE() << "no failure raised";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), c.code);
+    }
+    EXPECT_EQ(screen_.transcript(), c.shown);
+    EXPECT_EQ(textInput_.isOpen(), c.leftOpen);
   }
-  EXPECT_EQ(screen_.transcript(), "");
 }
 
 }  // namespace

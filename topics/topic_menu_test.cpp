@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "topics/fakes.h"
+#include "testing/fakes.h"
 
 namespace toz {
 namespace {
@@ -46,17 +46,17 @@ const std::string kCommandSummary =
     "SHELL    --  exit to dos shell.\n"
     "WHATIS   --  enter immediate mode.\n";
 
-const std::string kPause = "{15}Press any key to continue:\n";
+const std::string kPause = "{15}|Press any key to continue:\n";
 
 class TopicMenuTest : public ::testing::Test {
  protected:
   void Run(std::vector<std::string> keys) {
-    keyboard_ = fakes::FakeKeyboard(std::move(keys));
+    keyboard_ = fakes::ScriptedKeyboard(std::move(keys));
     ShowTopicMenu(services_, state_);
   }
 
-  fakes::FakeScreen screen_;
-  fakes::FakeKeyboard keyboard_{{}};
+  fakes::RecordingScreen screen_;
+  fakes::ScriptedKeyboard keyboard_{{}};
   fakes::FakeFileSystem fileSystem_;
   fakes::FakeTextInput textInput_;
   fakes::FakeEnvironment environment_;
@@ -66,16 +66,16 @@ class TopicMenuTest : public ::testing::Test {
 
 TEST_F(TopicMenuTest, FirstScreenToTheByte) {
   EXPECT_THROW(Run({}), InputEnded);
-  EXPECT_EQ(screen_.transcript(), kFirstScreen);
+  EXPECT_EQ(screen_.transcript(), kFirstScreen + "|");
   EXPECT_GE(screen_.showCursorCalls(), 1);
 }
 
 TEST_F(TopicMenuTest, QuitEitherCaseEchoesLowerQAndReturns) {
   for (const char* quit : {"q", "Q"}) {
     SCOPED_TRACE(quit);
-    screen_ = fakes::FakeScreen();
+    screen_ = fakes::RecordingScreen();
     Run({"", "b", "0", "\r", std::string("\0H", 2), "\x1b", quit});
-    EXPECT_EQ(screen_.transcript(), kFirstScreen + "q\n");
+    EXPECT_EQ(screen_.transcript(), kFirstScreen + "|||||||q\n");
   }
 }
 
@@ -83,7 +83,7 @@ TEST_F(TopicMenuTest, CommandSummaryPausesThenTheMenuComesAgain) {
   // The pause takes an extended key like any other.
   Run({"1", std::string("\0;", 2), "q"});
   EXPECT_EQ(screen_.transcript(),
-            kFirstScreen + "1\n" + kCommandSummary + kPause + kFirstScreen + "q\n");
+            kFirstScreen + "|1\n" + kCommandSummary + kPause + kFirstScreen + "|q\n");
   EXPECT_EQ(state_.helpFileName, "");
 }
 
@@ -99,7 +99,7 @@ TEST_F(TopicMenuTest, FileTopicsViewTheirFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    screen_ = fakes::FakeScreen();
+    screen_ = fakes::RecordingScreen();
     fileSystem_ = fakes::FakeFileSystem();
     textInput_ = fakes::FakeTextInput();
     fileSystem_.AddFile(c.fileName);
@@ -109,8 +109,8 @@ TEST_F(TopicMenuTest, FileTopicsViewTheirFiles) {
     EXPECT_EQ(textInput_.calls(),
               (std::vector<std::string>{"close", std::string("open ") + c.fileName}));
     const std::string echo(1, static_cast<char>(std::tolower(c.key[0])));
-    EXPECT_EQ(screen_.transcript(), kFirstScreen + echo + "\n{14}text of " + c.fileName + "\n" +
-                                        kPause + kFirstScreen + "q\n");
+    EXPECT_EQ(screen_.transcript(), kFirstScreen + "|" + echo + "\n{14}text of " + c.fileName +
+                                        "\n" + kPause + kFirstScreen + "|q\n");
   }
 }
 
@@ -118,11 +118,11 @@ TEST_F(TopicMenuTest, HelpFileNameSurvivesTheCommandSummary) {
   Run({"3", "n", "1", "k", "q"});
   EXPECT_EQ(state_.helpFileName, "tozform.doc");
   EXPECT_EQ(screen_.transcript(), kFirstScreen +
-                                      "3\nHelpfile \"tozform.doc\" not found.\n"
+                                      "|3\nHelpfile \"tozform.doc\" not found.\n"
                                       "Set environment path variable to point at TOZ files.\n"
-                                      "{15}More(y/n/c)? n\n" +
-                                      kFirstScreen + "1\n" + kCommandSummary + kPause +
-                                      kFirstScreen + "q\n");
+                                      "{15}More(y/n/c)? |n\n" +
+                                      kFirstScreen + "|1\n" + kCommandSummary + kPause +
+                                      kFirstScreen + "|q\n");
 }
 
 }  // namespace

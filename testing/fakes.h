@@ -1,10 +1,15 @@
-// Recording fakes of the services the help topics work through.
+// Recording fakes of the services the program works through, one for each
+// interface, for the tests of the prompts, the help topics and the shell.
+// The screen writes one transcript of what it shows; calls that show nothing
+// (a flush, a file opened or closed) go to a call log, which several fakes
+// may share so that a test sees their order.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,66 +20,112 @@
 #include "console/screen.h"
 #include "files/file_system.h"
 #include "topics/environment.h"
-#include "topics/topic_menu.h"
 
 namespace toz::fakes {
 
-// Records a transcript: "{fg}" for each colour change ("{fg,bg}" when the
-// background is not black), the text, "\n" for each line end.
-class FakeScreen : public Screen {
+// Calls in order: "flush", "close", "open PATH".
+using CallLog = std::vector<std::string>;
+
+// The transcript: "{fg}" for each colour change ("{fg,bg}" when the
+// background is not black), the text, "\n" for each line end, "|" for each
+// ShowCursor. Flush goes to the call log. The output position's column
+// follows the text.
+class RecordingScreen : public Screen {
  public:
+  RecordingScreen() = default;
+  explicit RecordingScreen(CallLog& log) : log_(&log) {}
+
   void SetColor(std::int16_t foreground, std::int16_t background) override {
+    Call("SetColor");
     transcript_ += '{' + std::to_string(foreground);
     if (background != 0) {
       transcript_ += ',' + std::to_string(background);
     }
-    transcript_ += "}";
+    transcript_ += '}';
   }
-  void Print(std::string_view text) override { transcript_ += text; }
+  void Print(std::string_view text) override {
+    Call("Print");
+    transcript_ += text;
+    column_ = static_cast<std::int16_t>(column_ + text.size());
+  }
   void PrintLine(std::string_view text) override {
+    Call("PrintLine");
     transcript_ += text;
     transcript_ += '\n';
+    column_ = 1;
   }
   void PrintNumber(std::int16_t value) override {
-    PrintLine(std::string(value < 0 ? 0 : 1, ' ') + std::to_string(value) + ' ');
+    Call("PrintNumber");
+    transcript_ += (value < 0 ? "" : " ") + std::to_string(value) + " \n";
+    column_ = 1;
   }
-  std::int16_t Column() const override { return 1; }
-  void ShowCursor() override { ++showCursorCalls_; }
-  void Flush() override {}
+  std::int16_t Column() const override { return column_; }
+  void ShowCursor() override {
+    Call("ShowCursor");
+    transcript_ += '|';
+    ++showCursorCalls_;
+  }
+  void Flush() override {
+    if (log_ != nullptr) {
+      log_->push_back("flush");
+    }
+  }
 
   const std::string& transcript() const { return transcript_; }
   int showCursorCalls() const { return showCursorCalls_; }
+  // Runs before each call that shows something, with the call's name; it
+  // may throw to fake a failing screen.
+  std::function<void(std::string_view call)> beforeCall;
 
  private:
+  void Call(std::string_view name) {
+    if (beforeCall) {
+      beforeCall(name);
+    }
+  }
+
+  CallLog* log_ = nullptr;
   std::string transcript_;
+  std::int16_t column_ = 1;
   int showCursorCalls_ = 0;
 };
 
 // Hands out the given key strings in order ("" for "no key waiting"), then
-// throws InputEnded, as redirected input does at its end.
-class FakeKeyboard : public Keyboard {
+// throws InputEnded, as redirected input does at its end, or, when
+// `inputEnds` is false, answers "" for ever, as a terminal does.
+class ScriptedKeyboard : public Keyboard {
  public:
-  explicit FakeKeyboard(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+  explicit ScriptedKeyboard(std::vector<std::string> keys = {}, bool inputEnds = true)
+      : keys_(std::move(keys)), inputEnds_(inputEnds) {}
   // One key per byte of `bytes`.
-  static FakeKeyboard FromBytes(std::string_view bytes) {
+  static ScriptedKeyboard FromBytes(std::string_view bytes) {
     std::vector<std::string> keys;
     for (const char c : bytes) {
       keys.emplace_back(1, c);
     }
-    return FakeKeyboard(std::move(keys));
+    return ScriptedKeyboard(std::move(keys));
   }
   std::string PollKey() override {
     ++polls_;
-    if (next_ == keys_.size()) {
+    if (beforePoll) {
+      beforePoll();
+    }
+    if (next_ < keys_.size()) {
+      return keys_[next_++];
+    }
+    if (inputEnds_) {
       throw InputEnded();
     }
-    return keys_[next_++];
+    return "";
   }
   std::size_t keysLeft() const { return keys_.size() - next_; }
   int polls() const { return polls_; }
+  // Runs before each poll; it may throw to fake a failing keyboard.
+  std::function<void()> beforePoll;
 
  private:
   std::vector<std::string> keys_;
+  bool inputEnds_;
   std::size_t next_ = 0;
   int polls_ = 0;
 };
@@ -116,60 +167,82 @@ class FakeFileSystem : public FileSystem {
   std::vector<std::string> shortened_;
 };
 
-// Files of lines by path. Records its calls ("close", "open PATH") and keeps
-// the rules of channel 1: open twice is 55, reading past the end 62.
+// Files of lines by path. Logs "close" and "open PATH" and keeps the rules
+// of channel 1: open twice is 55, reading past the end 62. A file may fail
+// in the middle (FailAfter), and closing may fail (closeFailure).
 class FakeTextInput : public TextInput {
  public:
+  FakeTextInput() = default;
+  explicit FakeTextInput(CallLog& log) : sharedLog_(&log) {}
+
   void CloseAllFiles() override {
-    calls_.push_back("close");
+    Log("close");
     open_ = false;
+    if (closeFailure) {
+      throw *closeFailure;
+    }
   }
   void OpenForInput(std::string_view path) override {
-    calls_.push_back("open " + std::string(path));
+    Log("open " + std::string(path));
     if (open_) {
       Raise(ErrorCode::kFileAlreadyOpen);
     }
-    const auto file = files_.find(std::string(path));
-    if (file == files_.end()) {
+    if (!files_.contains(std::string(path))) {
       Raise(ErrorCode::kFileNotFound);
     }
-    lines_ = file->second;
+    openPath_ = path;
     next_ = 0;
     open_ = true;
   }
-  bool AtEndOfFile() override {
-    if (!open_) {
-      Raise(ErrorCode::kBadFileNameOrNumber);
-    }
-    return next_ == lines_.size();
-  }
+  bool AtEndOfFile() override { return next_ == OpenFile().lines.size(); }
   std::string ReadLine() override {
-    if (!open_) {
-      Raise(ErrorCode::kBadFileNameOrNumber);
+    const File& file = OpenFile();
+    if (file.failure && next_ == file.failure->first) {
+      Raise(file.failure->second);
     }
-    if (next_ == lines_.size()) {
+    if (next_ == file.lines.size()) {
       Raise(ErrorCode::kInputPastEndOfFile);
     }
     ++linesRead_;
-    return lines_[next_++];
+    return file.lines[next_++];
   }
 
   void AddFile(std::string path, std::vector<std::string> lines) {
-    files_[std::move(path)] = std::move(lines);
+    files_[std::move(path)] = File{std::move(lines), std::nullopt};
   }
-  const std::vector<std::string>& calls() const { return calls_; }
+  // The file at `path` reads `lines` lines, then its next read fails with `code`.
+  void FailAfter(const std::string& path, std::size_t lines, ErrorCode code) {
+    files_.at(path).failure = {lines, code};
+  }
+  // The calls of this fake, when it has no shared log.
+  const CallLog& calls() const { return ownLog_; }
   bool isOpen() const { return open_; }
   int linesRead() const { return linesRead_; }
+  std::optional<Failure> closeFailure;
 
  private:
-  std::map<std::string, std::vector<std::string>> files_;
-  std::vector<std::string> lines_;
+  struct File {
+    std::vector<std::string> lines;
+    std::optional<std::pair<std::size_t, ErrorCode>> failure;
+  };
+  const File& OpenFile() const {
+    if (!open_) {
+      Raise(ErrorCode::kBadFileNameOrNumber);
+    }
+    return files_.at(openPath_);
+  }
+  void Log(std::string call) { (sharedLog_ != nullptr ? *sharedLog_ : ownLog_).push_back(call); }
+
+  std::map<std::string, File> files_;
+  std::string openPath_;
   std::size_t next_ = 0;
   bool open_ = false;
   int linesRead_ = 0;
-  std::vector<std::string> calls_;
+  CallLog ownLog_;
+  CallLog* sharedLog_ = nullptr;
 };
 
+// Values by name. Records every name looked up.
 class FakeEnvironment : public Environment {
  public:
   std::string GetEnv(std::string_view name) const override {
