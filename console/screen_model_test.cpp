@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "testing/code_of.h"
 
 namespace toz {
 namespace {
@@ -357,13 +358,11 @@ TEST(ScreenModelTest, SetColorBounds) {
     ScreenModel screen(kWidth, kHeight, 1, 1, renderer);
     screen.SetColor(3, 1);
     if (c.attribute < 0) {
-      try {
-        screen.SetColor(static_cast<std::int16_t>(c.foreground),
-                        static_cast<std::int16_t>(c.background));
-        ADD_FAILURE() << "no failure raised";
-      } catch (const Failure& failure) {
-        EXPECT_EQ(failure.code(), ErrorCode::kIllegalFunctionCall);
-      }
+      EXPECT_EQ(testing::CodeOf([&] {
+                  screen.SetColor(static_cast<std::int16_t>(c.foreground),
+                                  static_cast<std::int16_t>(c.background));
+                }),
+                ErrorCode::kIllegalFunctionCall);
       EXPECT_EQ(screen.Attribute(), 0x13);
     } else {
       screen.SetColor(static_cast<std::int16_t>(c.foreground),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "testing/code_of.h"
 
 namespace toz {
 namespace {
@@ -45,12 +46,7 @@ TEST(EnvironmentSnapshotTest, BadNamesRaiseIllegalFunctionCall) {
   const EnvironmentSnapshot environment({"PATH=X", " PATH=Y", "PATH =Z"});
   for (const std::string name : {"", " PATH", "PATH ", "PA TH", "PATH=", "=", "A=B"}) {
     SCOPED_TRACE("GetEnv(\"" + name + "\")");
-    try {
-      environment.GetEnv(name);
-      ADD_FAILURE() << "no failure raised";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), ErrorCode::kIllegalFunctionCall);
-    }
+    EXPECT_EQ(testing::CodeOf([&] { environment.GetEnv(name); }), ErrorCode::kIllegalFunctionCall);
   }
 }
 

@@ -6,19 +6,12 @@
 #include <string>
 
 #include "base/error_code.h"
+#include "testing/code_of.h"
 
 namespace toz {
 namespace {
 
-// The code a reading raises, or kNone when it gives a value.
-ErrorCode CodeOf(const std::string& text, double* value) {
-  try {
-    *value = NumericValue(text);
-    return ErrorCode::kNone;
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-}
+using testing::CodeOf;
 
 struct ValueCase {
   std::string text;
@@ -30,7 +23,7 @@ void ExpectCases(const ValueCase* begin, const ValueCase* end) {
   for (const ValueCase* row = begin; row != end; ++row) {
     SCOPED_TRACE("text \"" + row->text + "\"");
     double value = -12345;
-    EXPECT_EQ(CodeOf(row->text, &value), row->code);
+    EXPECT_EQ(CodeOf([&] { value = NumericValue(row->text); }), row->code);
     if (row->code == ErrorCode::kNone) {
       EXPECT_EQ(value, row->value);
       EXPECT_FALSE(std::signbit(value) && value == 0) << "negative zero";
@@ -233,11 +226,10 @@ TEST(PageLengthFromTextTest, RoundsDownAndKeepsTheWindow) {
   };
   for (const PageCase& row : cases) {
     SCOPED_TRACE("TOZPAGELENGTH=\"" + row.text + "\"");
-    try {
-      EXPECT_EQ(PageLengthFromText(row.text), row.pageLength);
-      EXPECT_EQ(row.code, ErrorCode::kNone);
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), row.code);
+    std::int16_t pageLength = 0;
+    EXPECT_EQ(CodeOf([&] { pageLength = PageLengthFromText(row.text); }), row.code);
+    if (row.code == ErrorCode::kNone) {
+      EXPECT_EQ(pageLength, row.pageLength);
     }
   }
 }

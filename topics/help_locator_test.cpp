@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/code_of.h"
 #include "testing/fakes.h"
 
 namespace toz {
@@ -240,12 +241,7 @@ TEST_F(FindHelpFileTest, LookupFailuresEndTheSearchEvenBeforeAFind) {
     SetUpEnvironment(c.config, c.path);
     fileSystem_.AddFile("C:\\TOZ\\tozform.doc");
     fileSystem_.RaiseFor(c.failing, c.code);
-    try {
-      Find();
-      ADD_FAILURE() << "no failure raised";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), c.code);
-    }
+    EXPECT_EQ(testing::CodeOf([&] { Find(); }), c.code);
     EXPECT_EQ(fileSystem_.tried().back(), c.failing);
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/code_of.h"
 #include "testing/fakes.h"
 
 namespace toz {
@@ -146,12 +147,7 @@ TEST_F(PagerTest, ReadFailureLeavesThePrintedLines) {
       textInput_.AddFile("toz64.doc", NumberedLines(30));
       textInput_.FailAfter("toz64.doc", c.linesBeforeFailure, c.code);
     }
-    try {
-      View("yk");
-      ADD_FAILURE() << "no failure raised";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), c.code);
-    }
+    EXPECT_EQ(testing::CodeOf([&] { View("yk"); }), c.code);
     EXPECT_EQ(screen_.transcript(), c.shown);
     EXPECT_EQ(textInput_.isOpen(), c.leftOpen);
   }
