@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "files/file_system.h"
 #include "shell/environment_snapshot.h"
+#include "shell/installed_help.h"
 #include "shell/process_host.h"
 #include "shell/program.h"
 
@@ -14,8 +15,9 @@ int main() {
   toz::HostFiles files = toz::OpenHostFiles();
   const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
   const std::unique_ptr<toz::ProcessHost> process = toz::MakeHostProcess();
+  const std::string installedHelp = toz::ExistingHelpDirectory(TOZ_INSTALLED_HELP_DIRECTORY);
   toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
                                             *files.textInput, environment, *process,
-                                            console.restore});
+                                            console.restore, installedHelp});
   return program.Run();
 }

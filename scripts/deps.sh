@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev)
 if [[ "${1:-build}" == test ]]; then
-  packages+=(libgtest-dev libgmock-dev libvterm-dev clang groff-base man-db dpkg-dev binutils)
+  packages+=(libgtest-dev libgmock-dev libvterm-dev clang groff-base man-db dpkg-dev binutils lintian)
 fi
 
 missing=()

@@ -46,8 +46,8 @@ CaughtFailure CurrentFailure() {
 Program::Program(ProgramServices services, TopicMenu menu)
     : services_(std::move(services)),
       menu_(std::move(menu)),
-      helpServices_{services_.screen, services_.keyboard, services_.fileSystem, services_.textInput,
-                    services_.environment} {}
+      helpServices_{services_.screen,    services_.keyboard,    services_.fileSystem,
+                    services_.textInput, services_.environment, services_.installedHelpDirectory} {}
 
 int Program::Run() {
   try {

@@ -24,6 +24,8 @@ struct ProgramServices {
   ProcessHost& process;
   // Puts the console back as it was at start-up; safe to call twice.
   std::function<void()> restoreConsole;
+  // The installed help directory when it exists, searched last; "" if not.
+  std::string_view installedHelpDirectory = {};
 };
 
 using TopicMenu = std::function<void(HelpServices&, HelpState&)>;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks what a user gets from an install: the sample help files keep their
 # DOS bytes, the manual page renders without warnings, `cmake --install`
-# puts every file in its place, the installed program shows the installed
-# help files, and the Debian package holds the same files and runs from an
+# puts every file in its place, the installed program finds and shows the
+# installed help files by itself, and the Debian package holds the same
+# files, passes lintian without an error or a warning and runs from an
 # unpacked root.
 #
 # Usage: tests/install_check.sh [BUILD_DIR]   (default: build-install)
-# Set TOZ_SKIP_DEB=1 to leave out the package (cpack, dpkg-deb).
+# Set TOZ_SKIP_DEB=1 to leave out the package (cpack, dpkg-deb, lintian).
 set -euo pipefail
 export LC_ALL=C
 
@@ -29,7 +30,7 @@ need_tools() {
 }
 need_tools cmake:cmake groff:groff-base man:man-db readelf:binutils timeout:coreutils
 if [[ ${TOZ_SKIP_DEB:-0} != 1 ]]; then
-  need_tools dpkg-deb:dpkg
+  need_tools dpkg-deb:dpkg lintian:lintian
 fi
 # Ninja when it is there; a build directory keeps the generator it was made with.
 generator=()
@@ -113,7 +114,13 @@ check_help_files() {
 
 check_manual_page() {
   local page=$1 warnings before=$failures
-  warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 >/dev/null)
+  # groff reads no compressed page; man does.
+  if [[ $page == *.gz ]]; then
+    zcat "$page" >"$work/page.1"
+    warnings=$(groff -man -Tutf8 -ww "$work/page.1" 2>&1 >/dev/null)
+  else
+    warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 >/dev/null)
+  fi
   [[ -z $warnings ]] || fail "groff warnings for $page: $warnings"
   local text
   text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.err")
@@ -130,16 +137,67 @@ check_manual_page() {
   if [[ $failures -eq $before ]]; then pass "manual page $page"; fi
 }
 
-# Runs the program at $1 with answers $2 from standard input, in an empty
-# directory and a clean environment whose TOZCONFIG is $3; the output goes
-# to $work/out, the exit status to $work/status.
+# Runs the program at $1 with answers $2 from standard input, in the
+# directory $work/cwd (empty unless a check put a file there) and a clean
+# environment with PATH=/usr/bin:/bin and TOZCONFIG=$3 (unset when $3 is
+# empty); the output goes to $work/out, the exit status to $work/status.
 run_viewer() {
-  local program=$1 answers=$2 config=$3 status=0
+  local program=$1 answers=$2 config=${3:-} status=0
+  local environment=(PATH=/usr/bin:/bin TERM=dumb)
+  if [[ -n $config ]]; then environment+=(TOZCONFIG="$config"); fi
   mkdir -p "$work/cwd"
   (cd "$work/cwd" && printf '%s' "$answers" |
-    env -i PATH=/usr/bin:/bin TERM=dumb TOZCONFIG="$config" timeout 20 "$program" \
-      >"$work/out" 2>"$work/err") || status=$?
+    env -i "${environment[@]}" timeout 20 "$program" >"$work/out" 2>"$work/err") || status=$?
   echo "$status" >"$work/status"
+}
+
+# The bytes of $work/out after the menu and the echoed answer $1 (the first
+# "Enter(1-A, Q to quit)? $1" CR LF), at most $2 of them.
+after_menu_answer() {
+  local marker="Enter(1-A, Q to quit)? $1" offset
+  offset=$(grep -a -b -o -F "$marker" "$work/out" | head -1 | cut -d: -f1)
+  [[ -n $offset ]] || return 0
+  tail -c +$((offset + ${#marker} + 3)) "$work/out" | head -c "$2"
+}
+
+# Whether the bytes after the menu answer $1 begin with the text $2.
+after_menu_is() {
+  printf '%s' "$2" >"$work/expected"
+  after_menu_answer "$1" "${#2}" | cmp -s "$work/expected" -
+}
+
+# With no TOZCONFIG and only /usr/bin and /bin on PATH, the installed
+# program at $1 finds its installed pages in $2; a file in the current
+# directory comes first; with the prefix moved away, the pages are not found
+# and nothing fails: the prefix's name ($3) holds two dots, which no DOS
+# name may, so only a search that leaves out a missing directory survives.
+check_installed_search() {
+  local program=$1 pages=$2 prefix=$3 before=$failures
+  local expected=$work/expected shown=$work/shown
+  {
+    head -n 23 "$pages/toz64.doc"
+    printf 'More(y/n/c)?'
+  } >"$expected"
+  run_viewer "$program" "2nq"
+  after_menu_answer 2 "$(wc -c <"$expected")" >"$shown"
+  cmp -s "$expected" "$shown" ||
+    fail "installed search: topic 2 did not show the first page of the installed toz64.doc"
+  [[ $(cat "$work/status") == 0 ]] || fail "installed search: status $(cat "$work/status")"
+
+  printf 'local page\r\n' >"$work/cwd/toz64.doc"
+  run_viewer "$program" "2 q"
+  after_menu_is 2 $'local page\r\n' ||
+    fail "installed search: toz64.doc in the current directory did not come first"
+  rm "$work/cwd/toz64.doc"
+
+  mv "$prefix" "$work/moved"
+  run_viewer "$work/moved/${program#"$prefix"/}" "2nq"
+  mv "$work/moved" "$prefix"
+  after_menu_is 2 $'Helpfile "toz64.doc" not found.\r\n' ||
+    fail "installed search: with the prefix moved away: $(tail -c 80 "$work/out" | tr -d '\r')"
+  [[ $(cat "$work/status") == 0 ]] ||
+    fail "installed search: status $(cat "$work/status") with the prefix moved away"
+  if [[ $failures -eq $before ]]; then pass "the installed program finds its own pages"; fi
 }
 
 # The installed program shows the installed help files, bytes unchanged.
@@ -170,39 +228,75 @@ check_viewer() {
   if [[ $failures -eq $before ]]; then pass "$label runs on the installed help files"; fi
 }
 
-check_install() {
-  local prefix=$work/prefix before=$failures
-  local werror=OFF
+# Configures $build for the install prefix $1 and builds the program.
+configure_and_build() {
+  local prefix=$1 werror=OFF
   if [[ ${CI:-} == true ]]; then werror=ON; fi
   cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTOZ_BUILD_TESTS=OFF -DTOZ_WERROR=$werror >"$work/configure.log" ||
-    { cat "$work/configure.log" >&2; fail "configure"; return 1; }
-  cmake --build "$build" --target tozhelp >"$work/build.log" ||
+    -DTOZ_BUILD_TESTS=OFF -DTOZ_WERROR=$werror -DCMAKE_INSTALL_PREFIX="$prefix" \
+    >"$work/configure.log" || { cat "$work/configure.log" >&2; fail "configure"; return 1; }
+  cmake --build "$build" --target tozhelp -j"$(nproc)" >"$work/build.log" ||
     { tail -30 "$work/build.log" >&2; fail "build of tozhelp"; return 1; }
-  cmake --install "$build" --prefix "$prefix" >/dev/null || { fail "cmake --install"; return 1; }
+}
+
+check_install() {
+  local prefix=$work/inst.prefix.d before=$failures
+  configure_and_build "$prefix" || return 1
+  cmake --install "$build" >/dev/null || { fail "cmake --install"; return 1; }
 
   local f
-  for f in bin/tozhelp share/man/man1/tozhelp.1 share/doc/tozhelp/copyright; do
+  for f in bin/tozhelp share/man/man1/tozhelp.1.gz share/doc/tozhelp/copyright \
+    share/doc/tozhelp/changelog.gz; do
     [[ -f $prefix/$f ]] || fail "install: $f is missing"
   done
   for f in "${docs[@]}"; do
     cmp -s "$help/$f" "$prefix/share/tozhelp/help/$f" ||
       fail "install: share/tozhelp/help/$f differs from examples/help/$f"
   done
+  # Compressed with gzip -9n: no name, no time stamp, the same bytes always.
+  gzip -9n -c "$root/docs/tozhelp.1" | cmp -s - "$prefix/share/man/man1/tozhelp.1.gz" ||
+    fail "install: tozhelp.1.gz is not docs/tozhelp.1 compressed with gzip -9n"
   if [[ $failures -eq $before ]]; then pass "cmake --install"; fi
-  check_manual_page "$prefix/share/man/man1/tozhelp.1"
+  check_manual_page "$prefix/share/man/man1/tozhelp.1.gz"
   check_viewer "$prefix/bin/tozhelp" "$prefix/share/tozhelp/help" "installed tozhelp"
+  check_installed_search "$prefix/bin/tozhelp" "$prefix/share/tozhelp/help" "$prefix"
+}
+
+# lintian's errors and warnings fail the check; its notes are shown.
+check_lintian() {
+  local deb=$1 report status=0
+  # On standard error lintian says that it runs as root, as CI does.
+  report=$(lintian --info "$deb" 2>"$work/lintian.err") || status=$?
+  if grep -q -E '^[EW]: ' <<<"$report"; then
+    fail "lintian: $(grep -E '^[EW]: ' <<<"$report")"
+  elif [[ $status -ne 0 ]]; then
+    fail "lintian ended with status $status: $(cat "$work/lintian.err")"
+  else
+    pass "lintian: no error and no warning"
+  fi
+}
+
+# The version at the top of the change log is the package's.
+check_changelog() {
+  local deb=$1 version logged
+  version=$(dpkg-deb -f "$deb" Version)
+  logged=$(head -1 "$root/docs/changelog" | sed -n 's/^tozhelp (\([^)]*\)).*/\1/p')
+  [[ $logged == "$version" ]] ||
+    fail "docs/changelog begins with version '$logged', the package is $version"
 }
 
 check_package() {
   local before=$failures deb
+  # The package installs to /usr, so its program looks for its pages there.
+  configure_and_build /usr || return
   (cd "$build" && rm -f tozhelp_*.deb && cpack -G DEB >"$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; return; }
   deb=$(ls "$build"/tozhelp_*.deb)
   local listing
   listing=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
   local f
-  for f in ./usr/bin/tozhelp ./usr/share/man/man1/tozhelp.1 ./usr/share/doc/tozhelp/copyright \
+  for f in ./usr/bin/tozhelp ./usr/share/man/man1/tozhelp.1.gz \
+    ./usr/share/doc/tozhelp/copyright ./usr/share/doc/tozhelp/changelog.gz \
     "${docs[@]/#/./usr/share/tozhelp/help/}"; do
     grep -q -x -F "$f" <<<"$listing" || fail "package: $f is missing"
   done
@@ -214,7 +308,9 @@ check_package() {
     grep -q libtinfo6 <<<"$depends" || fail "package: Depends names no libtinfo6 ($depends)"
   fi
   [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "package: no Maintainer"
+  check_changelog "$deb"
   if [[ $failures -eq $before ]]; then pass "package $(basename "$deb"): Depends: $depends"; fi
+  check_lintian "$deb"
 
   # The unpacked package runs on its own help files.
   dpkg-deb -x "$deb" "$work/root"

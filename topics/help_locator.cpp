@@ -85,6 +85,7 @@ std::string CleanPathEntry(std::string_view entry) {
 
 void FindHelpFile(FileSystem& fileSystem,
                   const Environment& environment,
+                  std::string_view installedHelpDirectory,
                   std::string_view helpFileName,
                   std::string& path,
                   bool& found) {
@@ -116,6 +117,12 @@ void FindHelpFile(FileSystem& fileSystem,
       found = true;
       return;
     }
+  }
+
+  // The installed pages come last, so that every setting a user makes wins.
+  if (!installedHelpDirectory.empty()) {
+    const std::string candidate = WithSeparator(installedHelpDirectory) + std::string(helpFileName);
+    found = TryCandidate(fileSystem, fileSystem.ShortenPath(candidate), path);
   }
 }
 

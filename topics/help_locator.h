@@ -1,4 +1,5 @@
-// The search for a help file: the current directory, TOZCONFIG, then PATH.
+// The search for a help file: the current directory, TOZCONFIG, PATH, then
+// the installed help directory.
 #pragma once
 
 #include <string>
@@ -10,13 +11,15 @@
 
 namespace toz {
 
-// Looks for `helpFileName` in the current directory, the TOZCONFIG directory
-// and each PATH directory, in that order. On success `found` is true and
-// `path` the candidate that FindFirstFile found; otherwise `found` is false
-// and `path` the last candidate tried. Failures of FindFirstFile (64, 68)
-// are not caught: they end the search.
+// Looks for `helpFileName` in the current directory, the TOZCONFIG
+// directory, each PATH directory and last in `installedHelpDirectory` (a
+// host directory; "" when there is none), in that order. On success `found`
+// is true and `path` the candidate that FindFirstFile found; otherwise
+// `found` is false and `path` the last candidate tried. Failures of
+// FindFirstFile (64, 68) are not caught: they end the search.
 void FindHelpFile(FileSystem& fileSystem,
                   const Environment& environment,
+                  std::string_view installedHelpDirectory,
                   std::string_view helpFileName,
                   std::string& path,
                   bool& found);

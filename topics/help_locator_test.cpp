@@ -95,7 +95,9 @@ class FindHelpFileTest : public ::testing::Test {
       environment_.Set("PATH", path);
     }
   }
-  void Find() { FindHelpFile(fileSystem_, environment_, "tozform.doc", path_, found_); }
+  void Find(std::string_view installed = "") {
+    FindHelpFile(fileSystem_, environment_, installed, "tozform.doc", path_, found_);
+  }
 
   fakes::FakeFileSystem fileSystem_;
   fakes::FakeEnvironment environment_;
@@ -189,6 +191,72 @@ TEST_F(FindHelpFileTest, TriesCurrentDirectoryThenTozconfigThenEachPathEntry) {
     // Found or not, the path is the last candidate tried.
     EXPECT_EQ(path_, c.tried.back());
   }
+}
+
+TEST_F(FindHelpFileTest, InstalledDirectoryComesAfterEveryOtherPlace) {
+  const char* const kInstalled = "/usr/share/tozhelp/help";
+  const std::string kInstalledCandidate = "/usr/share/tozhelp/help\\tozform.doc";
+  const struct {
+    const char* name;
+    const char* installed;
+    Strings files;
+    Strings tried;
+    bool found;
+  } cases[] = {
+      {"found there after everything else",
+       kInstalled,
+       {kInstalledCandidate},
+       {"tozform.doc", "C:\\CFG\\tozform.doc", "/bin\\tozform.doc", kInstalledCandidate},
+       true},
+      {"looked at last when found nowhere",
+       kInstalled,
+       {},
+       {"tozform.doc", "C:\\CFG\\tozform.doc", "/bin\\tozform.doc", kInstalledCandidate},
+       false},
+      {"a find on PATH wins",
+       kInstalled,
+       {"/bin\\tozform.doc", kInstalledCandidate},
+       {"tozform.doc", "C:\\CFG\\tozform.doc", "/bin\\tozform.doc"},
+       true},
+      {"a find in the current directory wins",
+       kInstalled,
+       {"tozform.doc", kInstalledCandidate},
+       {"tozform.doc"},
+       true},
+      {"none installed: not looked for",
+       "",
+       {kInstalledCandidate},
+       {"tozform.doc", "C:\\CFG\\tozform.doc", "/bin\\tozform.doc"},
+       false},
+      {"no separator doubled",
+       "/opt/help/",
+       {"/opt/help/tozform.doc"},
+       {"tozform.doc", "C:\\CFG\\tozform.doc", "/bin\\tozform.doc", "/opt/help/tozform.doc"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fileSystem_ = fakes::FakeFileSystem();
+    environment_ = fakes::FakeEnvironment();
+    for (const std::string& file : c.files) {
+      fileSystem_.AddFile(file);
+    }
+    SetUpEnvironment("C:\\CFG", "/bin");
+    Find(c.installed);
+    EXPECT_EQ(fileSystem_.tried(), c.tried);
+    EXPECT_EQ(found_, c.found);
+    EXPECT_EQ(path_, c.tried.back());
+  }
+}
+
+TEST_F(FindHelpFileTest, InstalledCandidateGoesThroughTheShortNamesToo) {
+  const std::string shortName = "/OPT/TOZHEL~1/HELP\\tozform.doc";
+  fileSystem_.MapShortName("/opt/tozhelp-1.0/help\\tozform.doc", shortName);
+  fileSystem_.AddFile(shortName);
+  Find("/opt/tozhelp-1.0/help");
+  EXPECT_EQ(fileSystem_.shortened(), Strings{"/opt/tozhelp-1.0/help\\tozform.doc"});
+  EXPECT_TRUE(found_);
+  EXPECT_EQ(path_, shortName);
 }
 
 TEST_F(FindHelpFileTest, CurrentDirectoryNeverConsultsTheEnvironment) {

@@ -65,7 +65,8 @@ void ViewHelpFile(HelpServices& services, const HelpState& state) {
   services.textInput.CloseAllFiles();
   std::string path;
   bool found = false;
-  FindHelpFile(services.fileSystem, services.environment, state.helpFileName, path, found);
+  FindHelpFile(services.fileSystem, services.environment, services.installedHelpDirectory,
+               state.helpFileName, path, found);
   if (!found) {
     ReportNotFound(services, state);
     return;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -18,6 +19,8 @@ struct HelpServices {
   FileSystem& fileSystem;
   TextInput& textInput;
   const Environment& environment;
+  // Searched after PATH; "" when the installed pages are not there.
+  std::string_view installedHelpDirectory = {};
 };
 
 // The program's two global values, alive for the whole run.

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     std::string path;
     bool found = true;
     const auto start = std::chrono::steady_clock::now();
-    toz::FindHelpFile(timing, environment, "toz64.doc", path, found);
+    toz::FindHelpFile(timing, environment, "", "toz64.doc", path, found);
     const auto stop = std::chrono::steady_clock::now();
     if (found) {
       std::fprintf(stderr, "unexpectedly found %s\n", path.c_str());
