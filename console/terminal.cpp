@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,11 +85,38 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+OutputBuffer::OutputBuffer(int fd) : fd_(fd) {
+  struct stat status {};
+  if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    const off_t offset = lseek(fd, 0, SEEK_CUR);
+    if (offset >= 0) {
+      fileOffset_ = static_cast<std::uint64_t>(offset);
+    }
+  }
+}
+
 void OutputBuffer::Flush() {
   if (!pending_.empty()) {
     WriteAll(fd_, pending_);
+    if (fileOffset_) {
+      *fileOffset_ += pending_.size();
+    }
     pending_.clear();
   }
+}
+
+// On a regular file the bytes past the last page boundary wait for the next
+// piece.
+void OutputBuffer::FlushFull() {
+  if (!fileOffset_) {
+    Flush();
+    return;
+  }
+  const std::uint64_t end = *fileOffset_ + pending_.size();
+  const std::size_t count = pending_.size() - static_cast<std::size_t>(end % kFilePage);
+  WriteAll(fd_, std::string_view(pending_).substr(0, count));
+  *fileOffset_ += count;
+  pending_.erase(0, count);
 }
 
 std::optional<TerminalCodes> LoadTerminalCodes(int fd) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,11 @@ namespace toz {
 class OutputBuffer {
  public:
   static constexpr std::size_t kFlushSize = 64 * 1024;
+  // On a regular file the pieces end on a page of the file, so that no
+  // write starts or ends in the middle of one.
+  static constexpr std::size_t kFilePage = 4096;
 
-  explicit OutputBuffer(int fd) : fd_(fd) {}
+  explicit OutputBuffer(int fd);
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -29,14 +33,19 @@ class OutputBuffer {
   // Writes when the buffer has grown past kFlushSize.
   void FlushIfFull() {
     if (pending_.size() >= kFlushSize) {
-      Flush();
+      FlushFull();
     }
   }
   void Flush();
 
  private:
+  void FlushFull();
+
   int fd_;
   std::string pending_;
+  // The offset in the file where the pending bytes go; none unless `fd` is
+  // a regular file.
+  std::optional<std::uint64_t> fileOffset_;
 };
 
 // Writes all of `bytes` to `fd`, resuming after signals and partial writes;

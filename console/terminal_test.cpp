@@ -142,5 +142,34 @@ TEST(LocaleIsUtf8Test, FollowsTheEnvironment) {
   }
 }
 
+// On a regular file every write but the last ends on a page of the file,
+// counted from where the file stood; the bytes arrive whole and in order.
+TEST(OutputBufferTest, WritesToAFileEndOnItsPages) {
+  char name[] = "/tmp/toz-output-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  unlink(name);
+  ASSERT_EQ(write(fd, "head", 4), 4);
+  std::string expected = "head";
+  {
+    OutputBuffer out(fd);
+    for (int piece = 0; piece < 5; ++piece) {
+      const std::string bytes(OutputBuffer::kFlushSize + 1000 * piece,
+                              static_cast<char>('a' + piece));
+      out.Pending() += bytes;
+      expected += bytes;
+      out.FlushIfFull();
+      EXPECT_EQ(lseek(fd, 0, SEEK_CUR) % static_cast<off_t>(OutputBuffer::kFilePage), 0);
+      EXPECT_LT(out.Pending().size(), OutputBuffer::kFilePage);
+    }
+    out.Flush();
+  }
+  std::string written(expected.size() + 1, '\0');
+  EXPECT_EQ(pread(fd, written.data(), written.size(), 0), static_cast<ssize_t>(expected.size()));
+  written.resize(expected.size());
+  EXPECT_EQ(written, expected);
+  close(fd);
+}
+
 }  // namespace
 }  // namespace toz
