@@ -20,25 +20,6 @@ namespace {
 // noticed when the terminal never answers.
 constexpr std::chrono::milliseconds kCursorReportWait{300};
 
-// The one screen of the program, shared by the Console's handle, the
-// keyboard's flush and the restore.
-class SharedScreen : public Screen {
- public:
-  explicit SharedScreen(std::shared_ptr<Screen> screen) : screen_(std::move(screen)) {}
-  void SetColor(std::int16_t foreground, std::int16_t background) override {
-    screen_->SetColor(foreground, background);
-  }
-  void Print(std::string_view text) override { screen_->Print(text); }
-  void PrintLine(std::string_view text) override { screen_->PrintLine(text); }
-  void PrintNumber(std::int16_t value) override { screen_->PrintNumber(value); }
-  std::int16_t Column() const override { return screen_->Column(); }
-  void ShowCursor() override { screen_->ShowCursor(); }
-  void Flush() override { screen_->Flush(); }
-
- private:
-  std::shared_ptr<Screen> screen_;
-};
-
 // True when both descriptors are the same terminal, so that a question
 // written to one is answered on the other.
 bool SameTerminal(int inputFd, int outputFd) {
@@ -141,7 +122,7 @@ Console TakeOverConsole(int inputFd, int outputFd) {
 
   auto flush = [screen = setUp.screen] { screen->Flush(); };
   Console console;
-  console.screen = std::make_unique<SharedScreen>(setUp.screen);
+  console.screen = setUp.screen;
   const InputCodeset codeset = LocaleIsUtf8() ? InputCodeset::kUtf8 : InputCodeset::kLatin1;
   console.keyboard = inputModes
                          ? MakeTerminalKeyboard(inputFd, std::move(typedAhead), flush, codeset)

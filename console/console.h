@@ -10,7 +10,8 @@
 namespace toz {
 
 struct Console {
-  std::unique_ptr<Screen> screen;
+  // Shared with the keyboard's flush and the restore.
+  std::shared_ptr<Screen> screen;
   std::unique_ptr<Keyboard> keyboard;
   // Puts back everything taken over at start-up: the terminal's input mode,
   // cursor position, shape and visibility, scrolling region, autowrap and

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "console/ascii_glyphs.h"
 #include "base/byte_scan.h"
+#include "base/error_code.h"
+#include "console/ascii_glyphs.h"
 #include "console/cp437.h"
 #include "console/screen_model.h"
-#include "base/error_code.h"
 
 namespace toz {
 namespace {
@@ -71,6 +71,32 @@ void RedirectedScreen::PrintLine(std::string_view text) {
   Fit(text.size());
   Write(text);
   LineEnd();
+  out_->FlushIfFull();
+}
+
+// No byte of the text changes the column count otherwise than by one, and
+// each goes out as it is.
+void RedirectedScreen::PrintPlainLine(std::string_view text) {
+  if (glyphs_) {
+    PrintLine(text);
+    return;
+  }
+  Fit(text.size());
+  std::string& pending = out_->Pending();
+  pending.append(text);
+  pending.append("\r\n", 2);
+  outputColumn_ = 1;
+  out_->FlushIfFull();
+}
+
+// From column 1 each line goes out as it is, with its CR LF, and ends at
+// column 1 again: the lines are the output.
+void RedirectedScreen::PrintPlainLines(std::string_view lines) {
+  if (glyphs_ || outputColumn_ != 1) {
+    Screen::PrintPlainLines(lines);
+    return;
+  }
+  out_->Pending().append(lines);
   out_->FlushIfFull();
 }
 

@@ -19,6 +19,12 @@ class Screen {
   virtual void Print(std::string_view text) = 0;
   // Writes `text`, then a line end.
   virtual void PrintLine(std::string_view text) = 0;
+  // PrintLine of a text known to hold no byte below 20h, so that no byte of
+  // it acts on the screen and it need not be looked at for one.
+  virtual void PrintPlainLine(std::string_view text) { PrintLine(text); }
+  // PrintPlainLine of each line of `lines`: texts each followed by CR LF,
+  // with no other byte below 20h.
+  virtual void PrintPlainLines(std::string_view lines);
   // Writes `value` in the numeric print format (sign or blank, digits, blank),
   // then a line end.
   virtual void PrintNumber(std::int16_t value) = 0;
@@ -31,5 +37,13 @@ class Screen {
   // before every keyboard poll that may wait, every sleep and the end.
   virtual void Flush() = 0;
 };
+
+inline void Screen::PrintPlainLines(std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\r');
+    PrintPlainLine(lines.substr(0, end));
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
+  }
+}
 
 }  // namespace toz

@@ -33,6 +33,24 @@ class TextInput {
   // The same line, into `line`, whose storage is used again: a long file
   // then costs no allocation per line.
   virtual void ReadLineInto(std::string& line) { line = ReadLine(); }
+
+  // A line as the reader found it: `text` lies in the channel's buffer when
+  // it can, else in `storage`, and stays valid until the next call on the
+  // channel; `plain` when no byte of it is below 20h.
+  struct LineView {
+    std::string_view text;
+    bool plain = false;
+  };
+  // The next line of channel 1, as ReadLine gives it.
+  virtual LineView ReadLineView(std::string& storage) {
+    ReadLineInto(storage);
+    return {storage, false};
+  }
+  // The complete lines of channel 1 that are at hand, each ended by CR LF
+  // and holding no other byte below 20h, with their ends; what ReadLine would
+  // give for each of them. Empty when the next line is not such a line.
+  // Valid until the next call on the channel.
+  virtual std::string_view ReadPlainLines() { return {}; }
 };
 
 struct HostFiles {

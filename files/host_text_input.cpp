@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <new>
 
+#include "base/error_code.h"
 #include "files/host_directory.h"
 #include "files/host_errors.h"
 #include "files/line_reader.h"
-#include "base/error_code.h"
 
 namespace toz {
 namespace {
@@ -181,6 +181,20 @@ std::string HostTextInput::ReadLine() {
 
 void HostTextInput::ReadLineInto(std::string& line) {
   OpenChannel(kPagerChannel).reader.ReadLine(line);
+}
+
+TextInput::LineView HostTextInput::ReadLineView(std::string& storage) {
+  LineReader& reader = OpenChannel(kPagerChannel).reader;
+  try {
+    const LineReader::LineView line = reader.ReadLineView(storage);
+    return {line.text, line.plain};
+  } catch (const std::bad_alloc&) {
+    Raise(ErrorCode::kOutOfStringSpace);
+  }
+}
+
+std::string_view HostTextInput::ReadPlainLines() {
+  return OpenChannel(kPagerChannel).reader.TakePlainLines();
 }
 
 }  // namespace toz

@@ -24,6 +24,8 @@ class HostTextInput : public TextInput {
   bool AtEndOfFile() override;
   std::string ReadLine() override;
   void ReadLineInto(std::string& line) override;
+  LineView ReadLineView(std::string& storage) override;
+  std::string_view ReadPlainLines() override;
 
  private:
   struct Channel;

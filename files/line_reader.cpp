@@ -68,31 +68,39 @@ bool LineReader::NextBlockOrEnd() {
 namespace {
 
 #if defined(__SSE2__)
-// One bit for each byte of the sixteen at `p` that may be special: every
-// special byte is 1Ah or below, and text holds few such bytes besides tabs.
-unsigned MaySpecialMask(const unsigned char* p) {
+// One bit for each byte of the sixteen at `p` that is below 20h: every
+// special byte is, and text holds few others besides tabs.
+unsigned ControlMask(const unsigned char* p) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i highest = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  const __m128i highest = _mm_set1_epi8(0x1F);
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, highest), block)));
 }
 #endif
 
+// Whether any byte of `word` is below 20h: the classic test for a byte
+// less than n on each byte, with n = 20h.
+bool HoldsControlByte(std::uint64_t word) {
+  return ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
+}
+
 }  // namespace
 
-// Sixteen or eight bytes at a time while no special byte is among them, then
-// byte by byte: a help file of many megabytes goes through at memory speed.
-std::size_t LineReader::OrdinaryRunLength() const {
+// Sixteen or eight bytes at a time while no byte below 20h is among them,
+// then byte by byte: a help file of many megabytes goes through at memory
+// speed.
+std::size_t LineReader::OrdinaryRunLength(bool& plain) const {
   const unsigned char* const start = buffer_.get() + readPosition_;
   const unsigned char* const end = buffer_.get() + bufferLength_;
   const unsigned char* p = start;
 #if defined(__SSE2__)
   for (; end - p >= 16; p += 16) {
-    for (unsigned mask = MaySpecialMask(p); mask != 0; mask &= mask - 1) {
+    for (unsigned mask = ControlMask(p); mask != 0; mask &= mask - 1) {
       const unsigned char* const candidate = p + __builtin_ctz(mask);
       if (kSpecialBytes[*candidate]) {
         return static_cast<std::size_t>(candidate - start);
       }
+      plain = false;
     }
   }
 #endif
@@ -102,10 +110,11 @@ std::size_t LineReader::OrdinaryRunLength() const {
     if (HoldsSpecialByte(word)) {
       break;
     }
+    plain = plain && !HoldsControlByte(word);
     p += 8;
   }
-  while (p < end && !kSpecialBytes[*p]) {
-    ++p;
+  for (; p < end && !kSpecialBytes[*p]; ++p) {
+    plain = plain && *p >= 0x20;
   }
   return static_cast<std::size_t>(p - start);
 }
@@ -175,6 +184,69 @@ bool LineReader::ReadPlainLine(std::string& line) {
   readPosition_ = end + 1;
   SkipLineFeed();
   return true;
+}
+
+LineReader::LineView LineReader::ReadLineView(std::string& storage) {
+  if (!HasByte()) {
+    Raise(ErrorCode::kInputPastEndOfFile);
+  }
+  bool plain = true;
+  const std::size_t run = OrdinaryRunLength(plain);
+  const std::size_t end = readPosition_ + run;
+  // The line and the byte after its CR in the block: the view stays valid
+  // while the line end is taken.
+  if (end + 1 < bufferLength_ && buffer_[end] == kCarriageReturn) {
+    if (run > kMaxLineLength) {
+      Raise(ErrorCode::kIllegalFunctionCall);
+    }
+    const std::string_view text(reinterpret_cast<const char*>(buffer_.get()) + readPosition_, run);
+    readPosition_ = end + 1;
+    if (buffer_[readPosition_] == kLineFeed) {
+      ++readPosition_;
+    }
+    return {text, plain};
+  }
+  ReadLine(storage);
+  return {storage, false};
+}
+
+std::string_view LineReader::TakePlainLines() {
+  const unsigned char* const block = buffer_.get();
+  const std::size_t start = readPosition_;
+  // Where the last complete line taken ends, and where the next one starts.
+  std::size_t taken = start;
+  std::size_t at = start;
+#if defined(__SSE2__)
+  for (; at + 16 <= bufferLength_; at += 16) {
+    for (unsigned mask = ControlMask(block + at); mask != 0; mask &= mask - 1) {
+      const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (candidate < taken) {
+        continue;  // the LF of a line end already taken
+      }
+      if (block[candidate] != kCarriageReturn || candidate + 1 >= bufferLength_ ||
+          block[candidate + 1] != kLineFeed || candidate - taken > kMaxLineLength) {
+        readPosition_ = taken;
+        return {reinterpret_cast<const char*>(block) + start, taken - start};
+      }
+      taken = candidate + 2;
+    }
+  }
+#endif
+  // The rest of the block byte by byte: the line that reaches into the next
+  // block is left for ReadLine.
+  for (at = std::max(at, taken); at < bufferLength_; ++at) {
+    if (block[at] >= 0x20) {
+      continue;
+    }
+    if (block[at] != kCarriageReturn || at + 1 >= bufferLength_ || block[at + 1] != kLineFeed ||
+        at - taken > kMaxLineLength) {
+      break;
+    }
+    taken = at + 2;
+    ++at;
+  }
+  readPosition_ = taken;
+  return {reinterpret_cast<const char*>(block) + start, taken - start};
 }
 
 // After a line's CR: an LF that follows belongs to the line end.

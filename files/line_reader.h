@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace toz {
 
@@ -31,6 +32,22 @@ class LineReader {
   // The same, into `line`, whose storage is used again.
   void ReadLine(std::string& line);
 
+  // A line as the reader found it. `text` lies in the reader's block when
+  // the whole line did, else in the caller's storage; it stays valid until
+  // the next call on the reader. `plain`: no byte of it is below 20h.
+  struct LineView {
+    std::string_view text;
+    bool plain = false;
+  };
+  // The next line as ReadLine gives it, without copying where it can.
+  LineView ReadLineView(std::string& storage);
+  // The complete lines that follow in the block (read by AtEnd or the last
+  // line), each ended by CR LF and
+  // holding no other byte below 20h, with their ends: the bytes that
+  // ReadLine would go through for them. Empty when the next line is not
+  // such a line. Valid until the next call on the reader.
+  std::string_view TakePlainLines();
+
  private:
   enum class State { kInLine, kAfterLF };
 
@@ -42,8 +59,13 @@ class LineReader {
     return (readPosition_ < bufferLength_ && buffer_[readPosition_] != kCtrlZ) || NextBlockOrEnd();
   }
   bool NextBlockOrEnd();
-  // The length of the run of ordinary bytes that starts at readPosition_.
-  std::size_t OrdinaryRunLength() const;
+  // The length of the run of ordinary bytes that starts at readPosition_;
+  // clears `plain` when a byte below 20h lies in it.
+  std::size_t OrdinaryRunLength(bool& plain) const;
+  std::size_t OrdinaryRunLength() const {
+    bool plain = true;
+    return OrdinaryRunLength(plain);
+  }
   bool ReadPlainLine(std::string& line);
   void SkipLineFeed();
   static void Append(std::string& line, const unsigned char* bytes, std::size_t count);

@@ -194,6 +194,63 @@ TEST(LineReaderTest, LinesIntoOneStringAreExact) {
   EXPECT_EQ(lines, (Lines{longLine, "ab", "", longLine + "\n\rc"}));
 }
 
+// The lines as the pager reads them without stopping: the runs of plain
+// lines, else one line as a view; each plain run split at its CR LF ends.
+// Checks that what is called plain holds no byte below 20h.
+Lines ReadAllByViewsAndPlainRuns(LineReader& reader) {
+  Lines lines;
+  std::string storage;
+  while (!reader.AtEnd()) {
+    std::string_view run = reader.TakePlainLines();
+    if (run.empty()) {
+      const LineReader::LineView line = reader.ReadLineView(storage);
+      EXPECT_TRUE(!line.plain || std::all_of(line.text.begin(), line.text.end(),
+                                             [](char c) { return c < 0 || c >= 0x20; }));
+      lines.emplace_back(line.text);
+      continue;
+    }
+    while (!run.empty()) {
+      const std::size_t end = run.find("\r\n");
+      EXPECT_NE(end, std::string_view::npos);
+      const std::string_view line = run.substr(0, end);
+      EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c < 0 || c >= 0x20; }));
+      lines.emplace_back(line);
+      run.remove_prefix(std::min(run.size(), end + 2));
+    }
+  }
+  EXPECT_EQ(CodeOf(reader), ErrorCode::kInputPastEndOfFile);
+  return lines;
+}
+
+// Views into the block and runs of plain lines give the lines of ReadLine,
+// with every line end and special byte on a block boundary somewhere.
+TEST(LineReaderTest, ViewsAndPlainRunsGiveTheSameLines) {
+  const std::string longLine(300, 'x');
+  const std::string bytes = "plain\r\nalso plain\r\n\ttab\r\n\r\n" + longLine +
+                            "\r\nA\rB\r\r\nC\nD\r\n\x0c\x80\xff high\r\nE" + kNul +
+                            "F\r\nlast plain\r\n\r\nG\r\n\x1aH\r\n";
+  for (std::size_t blockSize = 1; blockSize <= bytes.size() + 1; ++blockSize) {
+    SCOPED_TRACE(blockSize);
+    StringSource lineSource(bytes, LineReader::kBlockSize);
+    LineReader lineReader(lineSource, blockSize);
+    StringSource viewSource(bytes, LineReader::kBlockSize);
+    LineReader viewReader(viewSource, blockSize);
+    EXPECT_EQ(ReadAllByViewsAndPlainRuns(viewReader), ReadAllLines(lineReader));
+  }
+}
+
+// A plain run stops before a line too long to read, which then fails as
+// ReadLine's does.
+TEST(LineReaderTest, PlainRunsStopBeforeATooLongLine) {
+  const std::string tooLong(LineReader::kMaxLineLength + 1, 'x');
+  StringSource source("a\r\nb\r\n" + tooLong + "\r\n", LineReader::kBlockSize);
+  LineReader reader(source);
+  EXPECT_FALSE(reader.AtEnd());  // which reads the block, as the pager's test does
+  EXPECT_EQ(reader.TakePlainLines(), "a\r\nb\r\n");
+  EXPECT_EQ(reader.TakePlainLines(), "");
+  EXPECT_EQ(CodeOf(reader), ErrorCode::kIllegalFunctionCall);
+}
+
 TEST(LineReaderTest, NothingAfterCtrlZIsEverRead) {
   StringSource source("A\x1a" + std::string(100, 'B'), LineReader::kBlockSize);
   LineReader reader(source, 4);

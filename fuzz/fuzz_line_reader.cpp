@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error_code.h"
 #include "files/line_reader.h"
 #include "fuzz/check.h"
-#include "base/error_code.h"
 
 namespace {
 
@@ -122,9 +122,22 @@ void CheckLine(const std::string& line) {
   }
 }
 
-std::optional<toz::ErrorCode> ReadLineFailure(toz::LineReader& reader, std::string& line) {
+// One line by ReadLine or, as the pager reads, as a view; a view called
+// plain holds no byte below 20h.
+std::optional<toz::ErrorCode> ReadLineFailure(toz::LineReader& reader,
+                                              std::string& line,
+                                              bool asView = false) {
   try {
-    line = reader.ReadLine();
+    if (asView) {
+      std::string storage;
+      const toz::LineReader::LineView view = reader.ReadLineView(storage);
+      line.assign(view.text);
+      TOZ_FUZZ_CHECK(!view.plain || std::all_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20;
+      }));
+    } else {
+      line = reader.ReadLine();
+    }
     return std::nullopt;
   } catch (const toz::Failure& failure) {
     return failure.code();
@@ -154,8 +167,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TOZ_FUZZ_CHECK(reader.AtEnd() == atEnd);
       TOZ_FUZZ_CHECK(reader.AtEnd() == atEnd);  // the look-ahead reads nothing
     }
+    // After the look-ahead, as the pager does: the plain lines at hand are
+    // the text's next lines, each with its CR LF, no other byte below 20h.
+    if (!atEnd && random.Next() % 3 == 0 && !reader.AtEnd()) {
+      const std::string_view run = reader.TakePlainLines();
+      TOZ_FUZZ_CHECK(run.size() <= text.size() - position);
+      TOZ_FUZZ_CHECK(
+          std::equal(run.begin(), run.end(), text.begin() + position,
+                     [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }));
+      for (std::size_t at = 0; at < run.size();) {
+        const std::size_t end = run.find("\r\n", at);
+        TOZ_FUZZ_CHECK(end != std::string_view::npos);
+        TOZ_FUZZ_CHECK(std::all_of(run.begin() + at, run.begin() + end,
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x20; }));
+        const std::optional<std::string> expected = ExpectedLine(text, position);
+        TOZ_FUZZ_CHECK(expected && *expected == run.substr(at, end - at));
+        bytesOut += end - at;
+        at = end + 2;
+      }
+      continue;
+    }
     std::string line;
-    const std::optional<toz::ErrorCode> failure = ReadLineFailure(reader, line);
+    const std::optional<toz::ErrorCode> failure =
+        ReadLineFailure(reader, line, random.Next() % 2 == 0);
     if (atEnd) {
       TOZ_FUZZ_CHECK(failure == toz::ErrorCode::kInputPastEndOfFile);
       source.EndSeen();

@@ -33,13 +33,24 @@ void PrintPages(HelpServices& services, const HelpState& state) {
   TextInput& textInput = services.textInput;
   bool nonstop = false;
   int lineCount = 0;
-  // One string for every line, so that its storage is used again.
-  std::string line;
+  // For a line that does not lie whole in the reader's buffer.
+  std::string storage;
   while (!textInput.AtEndOfFile()) {
     // Again before every line, so text after a prompt is yellow again.
     screen.SetColor(14, 0);
-    textInput.ReadLineInto(line);
-    screen.PrintLine(line);
+    if (nonstop) {
+      // Without prompts the lines at hand go out in one piece, all yellow.
+      if (std::string_view lines = textInput.ReadPlainLines(); !lines.empty()) {
+        screen.PrintPlainLines(lines);
+        continue;
+      }
+    }
+    const TextInput::LineView line = textInput.ReadLineView(storage);
+    if (line.plain) {
+      screen.PrintPlainLine(line.text);
+    } else {
+      screen.PrintLine(line.text);
+    }
     if (nonstop) {
       continue;
     }

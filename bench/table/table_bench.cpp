@@ -150,7 +150,8 @@ struct Watch {
     }
     std::string joined = tail;
     joined.append(bytes.substr(0, std::min(bytes.size(), needle.size())));
-    bool found = joined.find(needle) != std::string::npos || bytes.find(needle) != std::string::npos;
+    bool found =
+        joined.find(needle) != std::string::npos || bytes.find(needle) != std::string::npos;
     std::string end = tail;
     end.append(bytes.substr(bytes.size() > needle.size() ? bytes.size() - needle.size() : 0));
     tail = end.substr(end.size() >= needle.size() ? end.size() - needle.size() + 1 : 0);
@@ -235,9 +236,8 @@ Figures RunOnce(const Options& options) {
 
 template <typename T>
 T Median(std::vector<Figures>& all, T Figures::*field) {
-  std::sort(all.begin(), all.end(), [field](const Figures& a, const Figures& b) {
-    return a.*field < b.*field;
-  });
+  std::sort(all.begin(), all.end(),
+            [field](const Figures& a, const Figures& b) { return a.*field < b.*field; });
   return all[all.size() / 2].*field;
 }
 
@@ -253,9 +253,10 @@ int main(int argc, char** argv) {
   for (const Figures& figures : all) {
     status = std::max(status, figures.status);
   }
-  std::printf("mark_ms=%.3f end_ms=%.3f rss_kb=%ld wakeups=%ld cpu_ms=%.3f output_bytes=%.0f status=%d\n",
-              Median(all, &Figures::markMs), Median(all, &Figures::endMs),
-              Median(all, &Figures::rssKb), Median(all, &Figures::wakeups),
-              Median(all, &Figures::cpuMs), Median(all, &Figures::outputBytes), status);
+  std::printf(
+      "mark_ms=%.3f end_ms=%.3f rss_kb=%ld wakeups=%ld cpu_ms=%.3f output_bytes=%.0f status=%d\n",
+      Median(all, &Figures::markMs), Median(all, &Figures::endMs), Median(all, &Figures::rssKb),
+      Median(all, &Figures::wakeups), Median(all, &Figures::cpuMs),
+      Median(all, &Figures::outputBytes), status);
   return 0;
 }
