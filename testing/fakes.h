@@ -56,7 +56,8 @@ class RecordingScreen : public Screen {
   }
   void PrintNumber(std::int16_t value) override {
     Call("PrintNumber");
-    transcript_ += (value < 0 ? "" : " ") + std::to_string(value) + " \n";
+    transcript_ += value < 0 ? "" : " ";
+    transcript_ += std::to_string(value) + " \n";
     column_ = 1;
   }
   std::int16_t Column() const override { return column_; }
