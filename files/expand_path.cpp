@@ -11,20 +11,8 @@ namespace {
 
 // DOS keeps an expanded path in 129 characters and a NUL.
 constexpr std::size_t kMaxExpandedLength = 129;
-constexpr int kMaxNameLength = 8;
-constexpr int kMaxExtensionLength = 3;
-
-char DosUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Control characters and the eleven characters that DOS keeps out of names.
-bool IsForbidden(char c) {
-  if (static_cast<unsigned char>(c) < 32) {
-    return true;
-  }
-  return std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
-}
+constexpr int kMaxNameLength = static_cast<int>(kDosNameLength);
+constexpr int kMaxExtensionLength = static_cast<int>(kDosExtensionLength);
 
 bool IsNetworkPath(std::string_view path) {
   return path.starts_with("\\\\") || path.starts_with("//");
@@ -112,10 +100,10 @@ void PathBuilder::AddToDotComponent(char c) {
 }
 
 void PathBuilder::AddToName(char c) {
-  if (IsForbidden(c) || (c == ' ' && ComponentLength() == 0)) {
+  if (IsForbiddenInName(c) || (c == ' ' && ComponentLength() == 0)) {
     Raise(ErrorCode::kBadFileName);
   }
-  if (c == '*' || c == '?') {
+  if (IsWildcard(c)) {
     wildcard_ = true;
   }
   if (c == '.') {
@@ -166,15 +154,7 @@ void PathBuilder::DropDotComponent() {
 
 }  // namespace
 
-std::string DosUpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    c = DosUpper(c);
-  }
-  return upper;
-}
-
-ExpandedPath ExpandPath(std::string_view path, const DosDrives& drives) {
+ExpandedPath ExpandPath(std::string_view path, DosDrives& drives) {
   std::string start;
   std::string_view rest = path;
   if (!IsNetworkPath(path)) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/dos_names.h"
+
 namespace toz {
 
 // The questions that the path expansion asks DOS about the drives.
@@ -17,7 +19,8 @@ class DosDrives {
   virtual bool DriveExists(int number) const = 0;
   // The drive's current directory as DOS gives it: no drive, no leading
   // backslash, "" at the root ("TOZ\DOCS"); nullopt when it cannot be given.
-  virtual std::optional<std::string> CurrentDirectory(char drive) const = 0;
+  // Not const: the answer may take a look at the host.
+  virtual std::optional<std::string> CurrentDirectory(char drive) = 0;
 };
 
 struct ExpandedPath {
@@ -27,14 +30,6 @@ struct ExpandedPath {
 
 // Expands `path` into a full DOS path. Raises 64 for a path that breaks the
 // DOS name rules and 68 for a drive that does not exist.
-ExpandedPath ExpandPath(std::string_view path, const DosDrives& drives);
-
-// True for the two separators, '\' and '/'.
-inline bool IsPathSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-// `text` with a to z turned into A to Z; no other byte changes.
-std::string DosUpperCase(std::string_view text);
+ExpandedPath ExpandPath(std::string_view path, DosDrives& drives);
 
 }  // namespace toz

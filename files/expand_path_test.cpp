@@ -19,7 +19,7 @@ class FakeDrives : public DosDrives {
   bool DriveExists(int number) const override {
     return number >= 1 && number <= 26 && directories_.contains(static_cast<char>('@' + number));
   }
-  std::optional<std::string> CurrentDirectory(char drive) const override {
+  std::optional<std::string> CurrentDirectory(char drive) override {
     const auto found = directories_.find(drive);
     if (found == directories_.end() || found->second == "<unreadable>") {
       return std::nullopt;
@@ -32,9 +32,16 @@ class FakeDrives : public DosDrives {
   std::map<char, std::string> directories_;
 };
 
-const FakeDrives kDrives('C', {{'A', ""}, {'C', "TOZ\\DOCS"}, {'D', "<unreadable>"}});
+FakeDrives StandardDrives() {
+  return FakeDrives('C', {{'A', ""}, {'C', "TOZ\\DOCS"}, {'D', "<unreadable>"}});
+}
 
-ErrorCode CodeOf(std::string_view path, const DosDrives& drives = kDrives) {
+ExpandedPath Expanded(std::string_view path) {
+  FakeDrives drives = StandardDrives();
+  return ExpandPath(path, drives);
+}
+
+ErrorCode CodeOf(std::string_view path, FakeDrives drives = StandardDrives()) {
   try {
     ExpandPath(path, drives);
   } catch (const Failure& failure) {
@@ -92,16 +99,16 @@ TEST(ExpandPathTest, ExpandsValidPaths) {
   };
   for (const ExpandCase& row : cases) {
     SCOPED_TRACE(std::string(row.path));
-    const ExpandedPath result = ExpandPath(row.path, kDrives);
+    const ExpandedPath result = Expanded(row.path);
     EXPECT_EQ(result.path, row.expanded);
     EXPECT_EQ(result.wildcard, row.wildcard);
   }
 }
 
 TEST(ExpandPathTest, CurrentDirectoryAtTheRootWritesOneBackslash) {
-  const FakeDrives root('C', {{'C', ""}});
+  FakeDrives root('C', {{'C', ""}});
   EXPECT_EQ(ExpandPath("x", root).path, "C:\\X");
-  const FakeDrives endsWithBackslash('C', {{'C', "TOZ\\"}});
+  FakeDrives endsWithBackslash('C', {{'C', "TOZ\\"}});
   EXPECT_EQ(ExpandPath("x", endsWithBackslash).path, "C:\\TOZ\\X");
 }
 
@@ -146,7 +153,7 @@ TEST(ExpandPathTest, RejectsBadPathsAndDrives) {
 }
 
 TEST(ExpandPathTest, DriveWithUnreadableDirectoryIsFineFromItsRoot) {
-  EXPECT_EQ(ExpandPath("D:\\x", kDrives).path, "D:\\X");
+  EXPECT_EQ(Expanded("D:\\x").path, "D:\\X");
 }
 
 TEST(ExpandPathTest, RejectsEachForbiddenCharacter) {
@@ -171,7 +178,7 @@ std::string AbsolutePathExpandingTo(std::size_t length) {
 }
 
 TEST(ExpandPathTest, RelativePathUnderLongCurrentDirectoryPassesTheLimit) {
-  const FakeDrives twentyCharacters('C', {{'C', "ABCDEFGH\\ABCDEFGH\\AB"}});
+  FakeDrives twentyCharacters('C', {{'C', "ABCDEFGH\\ABCDEFGH\\AB"}});
   std::string relative;
   while (relative.size() < 120) {
     relative += "ABCDEFGH\\";
@@ -185,7 +192,7 @@ TEST(ExpandPathTest, RelativePathUnderLongCurrentDirectoryPassesTheLimit) {
 // a dropped extension character shorten the path again.
 TEST(ExpandPathTest, LengthLimitCountsEveryWrittenCharacter) {
   const std::string longest = AbsolutePathExpandingTo(129);
-  EXPECT_EQ(ExpandPath(longest, kDrives).path.size(), 129u);
+  EXPECT_EQ(Expanded(longest).path.size(), 129u);
   EXPECT_EQ(CodeOf(longest + "A"), ErrorCode::kBadFileName);
   EXPECT_EQ(CodeOf(longest + "\\"), ErrorCode::kBadFileName);
 
@@ -196,7 +203,26 @@ TEST(ExpandPathTest, LengthLimitCountsEveryWrittenCharacter) {
   EXPECT_EQ(CodeOf(reachesLimit), ErrorCode::kNone);
   EXPECT_EQ(CodeOf(reachesLimit + "T"), ErrorCode::kBadFileName);
   const std::string belowLimit = AbsolutePathExpandingTo(119) + "\\NAME.TEX";  // 128
-  EXPECT_EQ(ExpandPath(belowLimit + "T", kDrives).path, "C:" + belowLimit);
+  EXPECT_EQ(Expanded(belowLimit + "T").path, "C:" + belowLimit);
+}
+
+// Every byte is a character a short name may hold, which the expansion keeps
+// (upper-cased), or one the expansion refuses, or one of the few with a role
+// of their own; so every short name given out can be asked for again.
+TEST(ExpandPathTest, ShortNameCharactersPassAndForbiddenOnesFail) {
+  for (int byte = 1; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    SCOPED_TRACE(byte);
+    const std::string name = std::string("\\A") + c + "B";
+    if (IsShortNameCharacter(c)) {
+      EXPECT_FALSE(IsForbiddenInName(c));
+      EXPECT_EQ(Expanded(name).path, std::string("C:\\A") + DosUpper(c) + "B");
+    } else if (IsForbiddenInName(c)) {
+      EXPECT_EQ(CodeOf(name), ErrorCode::kBadFileName);
+    } else {
+      EXPECT_NE(std::string_view(" .*?\\/").find(c), std::string_view::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -18,42 +18,53 @@ class FileSystem {
   virtual std::string ShortenPath(std::string_view candidate) = 0;
 };
 
-// Sequential text input through numbered channels; the pager uses channel 1.
+// Sequential text input of one file at a time, as the pager reads it.
 class TextInput {
  public:
   virtual ~TextInput() = default;
-  // Closes every open channel.
+  // Closes the open file, if any.
   virtual void CloseAllFiles() = 0;
-  // Opens `path` for reading as channel 1.
+  // Opens `path` for reading; raises 55 while a file is open.
   virtual void OpenForInput(std::string_view path) = 0;
-  // True when no further line of channel 1 can be read.
+  // True when no further line of the open file can be read.
   virtual bool AtEndOfFile() = 0;
-  // The next line of channel 1, without its line end.
+  // The next line of the open file, without its line end.
   virtual std::string ReadLine() = 0;
   // The same line, into `line`, whose storage is used again: a long file
   // then costs no allocation per line.
   virtual void ReadLineInto(std::string& line) { line = ReadLine(); }
 
-  // A line as the reader found it: `text` lies in the channel's buffer when
+  // A line as the reader found it: `text` lies in the reader's buffer when
   // it can, else in `storage`, and stays valid until the next call on the
-  // channel; `plain` when no byte of it is below 20h.
+  // file; `plain` when no byte of it is below 20h.
   struct LineView {
     std::string_view text;
     bool plain = false;
   };
-  // The next line of channel 1, as ReadLine gives it.
+  // The next line of the open file, as ReadLine gives it.
   virtual LineView ReadLineView(std::string& storage) {
     ReadLineInto(storage);
     return {storage, false};
   }
-  // The complete lines of channel 1 that are at hand, each ended by CR LF
+  // The complete lines of the open file that are at hand, each ended by CR LF
   // and holding no other byte below 20h, with their ends; what ReadLine would
   // give for each of them. Empty when the next line is not such a line.
-  // Valid until the next call on the channel.
+  // Valid until the next call on the file.
   virtual std::string_view ReadPlainLines() { return {}; }
 };
 
+class HostDirectories;
+class DosView;
+
+// The file services on the host and the run's DOS view that both go through.
 struct HostFiles {
+  HostFiles();
+  ~HostFiles();
+  HostFiles(HostFiles&&) noexcept;
+  HostFiles& operator=(HostFiles&&) noexcept;
+
+  std::unique_ptr<HostDirectories> directories;
+  std::unique_ptr<DosView> view;
   std::unique_ptr<FileSystem> fileSystem;
   std::unique_ptr<TextInput> textInput;
 };

@@ -31,7 +31,18 @@ ErrorCode OpenErrorCode(int error, bool inDirectoryPart) {
 }
 
 ErrorCode ReadErrorCode(int error) {
-  return error == EIO ? ErrorCode::kDeviceIoError : ErrorCode::kPathFileAccessError;
+  switch (error) {
+    case EIO:
+    // A read that would wait: the file is read without blocking, and one
+    // that never delivers is a fault of the device behind it.
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+      return ErrorCode::kDeviceIoError;
+    default:
+      return ErrorCode::kPathFileAccessError;
+  }
 }
 
 }  // namespace toz

@@ -9,7 +9,8 @@ namespace toz {
 // `inDirectoryPart` when the failure concerns a directory of the path.
 ErrorCode OpenErrorCode(int error, bool inDirectoryPart);
 
-// The code of a failed read or close.
+// The code of a failed read or close: 57 for a device fault, a read that
+// would wait among them; 75 otherwise.
 ErrorCode ReadErrorCode(int error);
 
 }  // namespace toz

@@ -1,18 +1,22 @@
-// FindFirstFile and ShortenPath on the host file system.
+// FindFirstFile and ShortenPath on the host file system, through the run's
+// DOS view of it.
 #pragma once
 
+#include "files/dos_view.h"
 #include "files/file_system.h"
-#include "files/host_drives.h"
 
 namespace toz {
 
 class HostFileSystem : public FileSystem {
  public:
-  std::string FindFirstFile(std::string_view path) override;
-  std::string ShortenPath(std::string_view candidate) override;
+  explicit HostFileSystem(DosView& view) : view_(view) {}
+  std::string FindFirstFile(std::string_view path) override { return view_.FindFirstFile(path); }
+  std::string ShortenPath(std::string_view candidate) override {
+    return view_.ShortenPath(candidate);
+  }
 
  private:
-  HostDrives drives_;
+  DosView& view_;
 };
 
 }  // namespace toz

@@ -8,9 +8,10 @@
 #include <map>
 #include <string>
 
-#include "files/host_directory.h"
-#include "files/host_test_tree.h"
 #include "base/error_code.h"
+#include "files/dos_view.h"
+#include "files/host_directories.h"
+#include "files/host_test_tree.h"
 
 namespace toz {
 namespace {
@@ -34,7 +35,9 @@ class HostFileSystemTest : public ::testing::Test {
   }
 
   HostTestTree tree_;
-  HostFileSystem fileSystem_;
+  PosixDirectories host_;
+  DosView view_{host_};
+  HostFileSystem fileSystem_{view_};
 };
 
 TEST_F(HostFileSystemTest, FindsFileByDosNameInAnyCase) {
@@ -59,7 +62,7 @@ TEST_F(HostFileSystemTest, AliasesStayWhenSiblingsComeAndGo) {
   // The short name each host name of the tree's root has now.
   auto shortNames = [&] {
     std::map<std::string, std::string> names;
-    for (const HostEntry& entry : ListHostDirectory(tree_.path()).entries) {
+    for (const HostEntry& entry : view_.ListDirectory(tree_.path()).entries) {
       names[entry.hostName] = entry.shortName;
     }
     return names;

@@ -1,20 +1,18 @@
-// TextInput on the host: numbered channels over host file descriptors.
+// TextInput on the host: the one file the pager reads, over a host file
+// descriptor found through the run's DOS view.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 
+#include "files/dos_view.h"
 #include "files/file_system.h"
-#include "files/host_drives.h"
 
 namespace toz {
 
 class HostTextInput : public TextInput {
  public:
-  static constexpr int kChannelCount = 255;
-
-  HostTextInput();
+  explicit HostTextInput(DosView& view);
   ~HostTextInput() override;
   HostTextInput(const HostTextInput&) = delete;
   HostTextInput& operator=(const HostTextInput&) = delete;
@@ -28,12 +26,12 @@ class HostTextInput : public TextInput {
   std::string_view ReadPlainLines() override;
 
  private:
-  struct Channel;
-  Channel& OpenChannel(int number);
+  struct OpenFile;
+  // The open file; raises 52 when none is open.
+  OpenFile& File();
 
-  HostDrives drives_;
-  // Index 0 is not used: channels are numbered 1 to 255.
-  std::array<std::unique_ptr<Channel>, kChannelCount + 1> channels_;
+  DosView& view_;
+  std::unique_ptr<OpenFile> file_;
 };
 
 }  // namespace toz

@@ -1,5 +1,6 @@
 #include "files/host_text_input.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "base/error_code.h"
+#include "base/unique_fd.h"
+#include "files/descriptor_source.h"
+#include "files/dos_view.h"
+#include "files/host_directories.h"
 #include "files/host_file_system.h"
 #include "files/host_test_tree.h"
 #include "files/line_reader.h"
-#include "base/error_code.h"
 
 namespace toz {
 namespace {
@@ -42,8 +47,10 @@ class HostTextInputTest : public ::testing::Test {
   }
 
   HostTestTree tree_;
-  HostFileSystem fileSystem_;
-  HostTextInput input_;
+  PosixDirectories host_;
+  DosView view_{host_};
+  HostFileSystem fileSystem_{view_};
+  HostTextInput input_{view_};
 };
 
 TEST_F(HostTextInputTest, ReadsAFileLineByLine) {
@@ -159,6 +166,32 @@ TEST_F(HostTextInputTest, RefusedAccess) {
   input_.OpenForInput(DosPath("closed\\x.doc"));
   EXPECT_EQ(ReadAll(), std::vector<std::string>{"x"});
   chmod(closed.c_str(), 0700);
+}
+
+// A descriptor that has nothing to give yet, as a kernel log that passes for
+// a regular file: a read that would wait fails with 57 instead of hanging.
+TEST(DescriptorSourceTest, ReadThatWouldWaitIsADeviceFault) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+  const UniqueFd reading(ends[0]);
+  UniqueFd writing(ends[1]);
+  DescriptorSource source(reading.Get());
+  LineReader reader(source);
+  const auto atEndCode = [&] {
+    try {
+      reader.AtEnd();
+    } catch (const Failure& failure) {
+      return failure.code();
+    }
+    return ErrorCode::kNone;
+  };
+  EXPECT_EQ(atEndCode(), ErrorCode::kDeviceIoError);
+  ASSERT_EQ(write(writing.Get(), "A\r\n", 3), 3);
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadLine(), "A");
+  EXPECT_EQ(atEndCode(), ErrorCode::kDeviceIoError);
+  writing.Reset();
+  EXPECT_TRUE(reader.AtEnd());
 }
 
 }  // namespace

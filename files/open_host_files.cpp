@@ -1,11 +1,25 @@
+#include "files/dos_view.h"
 #include "files/file_system.h"
+#include "files/host_directories.h"
 #include "files/host_file_system.h"
 #include "files/host_text_input.h"
 
 namespace toz {
 
+HostFiles::HostFiles() = default;
+HostFiles::~HostFiles() = default;
+HostFiles::HostFiles(HostFiles&&) noexcept = default;
+HostFiles& HostFiles::operator=(HostFiles&&) noexcept = default;
+
+// One DOS view for the run, shared by the lookup and the text input, so that
+// both see the same short names and each directory is read once.
 HostFiles OpenHostFiles() {
-  return {std::make_unique<HostFileSystem>(), std::make_unique<HostTextInput>()};
+  HostFiles files;
+  files.directories = std::make_unique<PosixDirectories>();
+  files.view = std::make_unique<DosView>(*files.directories);
+  files.fileSystem = std::make_unique<HostFileSystem>(*files.view);
+  files.textInput = std::make_unique<HostTextInput>(*files.view);
+  return files;
 }
 
 }  // namespace toz

@@ -6,23 +6,13 @@
 #include <set>
 #include <string>
 
-#include "files/expand_path.h"
+#include "files/dos_names.h"
 
 namespace toz {
 namespace {
 
-constexpr std::size_t kNameLength = 8;
-constexpr std::size_t kExtensionLength = 3;
-
-// Characters that a short name may hold besides letters and digits: what the
-// path expansion lets through, less the blank, the wildcards and the full stop.
-bool IsShortNameCharacter(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte <= 32) {
-    return false;
-  }
-  return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
-}
+constexpr std::size_t kNameLength = kDosNameLength;
+constexpr std::size_t kExtensionLength = kDosExtensionLength;
 
 struct AliasBasis {
   std::string name;
@@ -69,46 +59,7 @@ std::string WithTail(const AliasBasis& basis, int number) {
   return alias;
 }
 
-// A name of the pattern or of a file in the 11-byte form of the DOS file
-// control block: the name and the extension blank-padded, '*' filling the
-// rest of its field with '?'.
-std::string ToFieldForm(std::string_view name) {
-  std::string form(kNameLength + kExtensionLength, ' ');
-  const std::size_t stop = name.find('.');
-  const std::string_view parts[] = {name.substr(0, stop),
-                                    stop == std::string_view::npos ? "" : name.substr(stop + 1)};
-  const std::size_t starts[] = {0, kNameLength};
-  const std::size_t lengths[] = {kNameLength, kExtensionLength};
-  for (int field = 0; field < 2; ++field) {
-    for (std::size_t i = 0; i < lengths[field] && i < parts[field].size(); ++i) {
-      if (parts[field][i] == '*') {
-        std::fill_n(form.begin() + static_cast<std::ptrdiff_t>(starts[field] + i),
-                    lengths[field] - i, '?');
-        break;
-      }
-      form[starts[field] + i] = parts[field][i];
-    }
-  }
-  return form;
-}
-
 }  // namespace
-
-bool IsNaturalShortName(std::string_view hostName) {
-  const std::size_t stop = hostName.find('.');
-  const std::string_view name = hostName.substr(0, stop);
-  if (name.empty() || name.size() > kNameLength) {
-    return false;
-  }
-  if (stop != std::string_view::npos) {
-    const std::string_view extension = hostName.substr(stop + 1);
-    if (extension.empty() || extension.size() > kExtensionLength ||
-        !std::all_of(extension.begin(), extension.end(), IsShortNameCharacter)) {
-      return false;
-    }
-  }
-  return std::all_of(name.begin(), name.end(), IsShortNameCharacter);
-}
 
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedHostNames,
                                           const std::map<std::string, std::string>& kept) {
@@ -152,15 +103,37 @@ std::string FirstAlias(std::string_view hostName) {
   return IsNaturalShortName(hostName) ? DosUpperCase(hostName) : WithTail(BasisOf(hostName), 1);
 }
 
-bool MatchesDosPattern(std::string_view pattern, std::string_view shortName) {
-  const std::string fields = ToFieldForm(pattern);
-  const std::string name = ToFieldForm(shortName);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i] != '?' && fields[i] != name[i]) {
+std::string DosFieldForm(std::string_view name) {
+  std::string form(kNameLength + kExtensionLength, ' ');
+  const std::size_t stop = name.find('.');
+  const std::string_view parts[] = {name.substr(0, stop),
+                                    stop == std::string_view::npos ? "" : name.substr(stop + 1)};
+  const std::size_t starts[] = {0, kNameLength};
+  const std::size_t lengths[] = {kNameLength, kExtensionLength};
+  for (int field = 0; field < 2; ++field) {
+    for (std::size_t i = 0; i < lengths[field] && i < parts[field].size(); ++i) {
+      if (parts[field][i] == '*') {
+        std::fill_n(form.begin() + static_cast<std::ptrdiff_t>(starts[field] + i),
+                    lengths[field] - i, '?');
+        break;
+      }
+      form[starts[field] + i] = parts[field][i];
+    }
+  }
+  return form;
+}
+
+bool MatchesFieldForm(std::string_view patternForm, std::string_view nameForm) {
+  for (std::size_t i = 0; i < patternForm.size(); ++i) {
+    if (patternForm[i] != '?' && patternForm[i] != nameForm[i]) {
       return false;
     }
   }
   return true;
+}
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view shortName) {
+  return MatchesFieldForm(DosFieldForm(pattern), DosFieldForm(shortName));
 }
 
 }  // namespace toz

@@ -6,11 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace toz {
+#include "files/dos_names.h"
 
-// True when `hostName`, upper-cased, is a valid 8.3 name and needs no other
-// change: such an entry's short name is its name in upper case.
-bool IsNaturalShortName(std::string_view hostName);
+namespace toz {
 
 // The short names of the entries of one directory, given in the byte order of
 // their host names: natural names first, then numeric-tail aliases in the
@@ -25,6 +23,14 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted
 // The first alias that a host name would get in a directory of its own; used
 // where a directory cannot be listed.
 std::string FirstAlias(std::string_view hostName);
+
+// A name or pattern in the 11-byte form of the DOS file control block: the
+// name and the extension blank-padded, '*' filling the rest of its field with
+// '?'. A name without wildcards matches exactly the names of its form.
+std::string DosFieldForm(std::string_view name);
+
+// Whether a name of form `nameForm` matches the pattern of form `patternForm`.
+bool MatchesFieldForm(std::string_view patternForm, std::string_view nameForm);
 
 // Whether `shortName` matches the DOS pattern `pattern` ('*' and '?'),
 // compared field by field on the 8-character name and 3-character extension.

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_code.h"
 #include "files/expand_path.h"
 #include "fuzz/check.h"
-#include "base/error_code.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class FakeDrives : public toz::DosDrives {
       : currentDrive_(currentDrive), directory_(std::move(directory)) {}
   char CurrentDrive() const override { return currentDrive_; }
   bool DriveExists(int number) const override { return number == 'C' - 64; }
-  std::optional<std::string> CurrentDirectory(char drive) const override {
+  std::optional<std::string> CurrentDirectory(char drive) override {
     TOZ_FUZZ_CHECK(drive == 'C');
     return directory_;
   }
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view path = input.substr(std::min(lineEnd + 1, input.size()));
   const char currentDrive = (flags & 2) != 0 ? 'D' : 'C';
-  const FakeDrives drives(currentDrive, directory);
+  FakeDrives drives(currentDrive, directory);
 
   const bool network = IsNetwork(path);
   const bool hasDrive = !network && path.size() >= 2 && path[1] == ':';
