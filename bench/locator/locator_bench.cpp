@@ -1,5 +1,7 @@
 // Times one unsuccessful help file search over a PATH of thirty real
-// directories, a ".local" one among them, with the help file nowhere.
+// directories, a ".local" one among them, with the help file nowhere, and
+// one over a PATH that names /usr/bin ten thousand times; counts how often
+// each directory is listed.
 //
 //   locator_bench [searches] [files per directory]
 #include <stdlib.h>
@@ -10,10 +12,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "files/dos_view.h"
 #include "files/file_system.h"
+#include "files/host_directories.h"
+#include "files/host_file_system.h"
 #include "topics/environment.h"
 #include "topics/help_locator.h"
 
@@ -90,14 +97,100 @@ class TimingFileSystem : public toz::FileSystem {
   double shortenMicros_ = 0;
 };
 
+// The host's directories, with a count of the listings of each.
+class CountingDirectories : public toz::PosixDirectories {
+ public:
+  toz::NameList ListNames(const std::string& directory) override {
+    ++listings_[directory];
+    return PosixDirectories::ListNames(directory);
+  }
+  struct Summary {
+    std::size_t directories = 0;
+    int most = 0;  // the most listings of one directory
+    std::string mostListed;
+  };
+  Summary Listings() const {
+    Summary summary{listings_.size(), 0, ""};
+    for (const auto& [directory, count] : listings_) {
+      if (count > summary.most) {
+        summary.most = count;
+        summary.mostListed = directory;
+      }
+    }
+    return summary;
+  }
+
+ private:
+  std::map<std::string, int> listings_;
+};
+
+// The run's file lookup as the program sets it up, over counted directories.
+struct CountedLookup {
+  CountingDirectories directories;
+  toz::DosView view{directories};
+  toz::HostFileSystem fileSystem{view};
+};
+
+struct Times {
+  double median;
+  double minimum;
+  double p90;
+};
+
+// Runs `searches` unsuccessful searches for toz64.doc over `pathValue`.
+Times TimeSearches(toz::FileSystem& fileSystem, const std::string& pathValue, int searches) {
+  const PathOnly environment(pathValue);
+  std::vector<double> micros;
+  for (int i = 0; i < searches; ++i) {
+    std::string path;
+    bool found = true;
+    const auto start = std::chrono::steady_clock::now();
+    toz::FindHelpFile(fileSystem, environment, "", "toz64.doc", path, found);
+    const auto stop = std::chrono::steady_clock::now();
+    if (found) {
+      std::fprintf(stderr, "unexpectedly found %s\n", path.c_str());
+      std::exit(1);
+    }
+    micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+  }
+  std::sort(micros.begin(), micros.end());
+  return {micros[micros.size() / 2], micros.front(), micros[micros.size() * 9 / 10]};
+}
+
+void PrintListings(const CountedLookup& lookup, int searches) {
+  const CountingDirectories::Summary listed = lookup.directories.Listings();
+  // A directory that changed during the searches (a busy /tmp) is listed
+  // again at each lookup after its change.
+  std::printf("  %zu directories listed, each at most %d times in %d searches (%s)\n",
+              listed.directories, listed.most, searches, listed.mostListed.c_str());
+}
+
+// A PATH that names /usr/bin ten thousand times: every entry a candidate in
+// the same directory.
+void TimeRepeatedPath() {
+  constexpr int kEntries = 10000;
+  constexpr int kSearches = 5;
+  std::string pathValue;
+  for (int i = 0; i < kEntries; ++i) {
+    pathValue += (pathValue.empty() ? "" : ":") + std::string("/usr/bin");
+  }
+  CountedLookup lookup;
+  const Times times = TimeSearches(lookup.fileSystem, pathValue, kSearches);
+  std::printf("one unsuccessful search, PATH of %d entries /usr/bin, %d runs:\n", kEntries,
+              kSearches);
+  std::printf("  median %.1f ms, min %.1f ms\n", times.median / 1000, times.minimum / 1000);
+  PrintListings(lookup, kSearches);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int searches = argc > 1 ? std::atoi(argv[1]) : 200;
   const int files = argc > 2 ? std::atoi(argv[2]) : 100;
 
-  char pattern[] = "/tmp/locator-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/locator-bench-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
@@ -115,29 +208,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  toz::HostFiles host = toz::OpenHostFiles();
-  TimingFileSystem timing(*host.fileSystem);
-  const PathOnly environment(pathValue);
-  std::vector<double> micros;
-  for (int i = 0; i < searches; ++i) {
-    std::string path;
-    bool found = true;
-    const auto start = std::chrono::steady_clock::now();
-    toz::FindHelpFile(timing, environment, "", "toz64.doc", path, found);
-    const auto stop = std::chrono::steady_clock::now();
-    if (found) {
-      std::fprintf(stderr, "unexpectedly found %s\n", path.c_str());
-      return 1;
-    }
-    micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
-  }
-  std::sort(micros.begin(), micros.end());
+  // A directory changed less than two seconds ago is listed again at every
+  // lookup, since its stamp may not yet tell a change; the directories of a
+  // real PATH have been still for longer.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+
+  CountedLookup lookup;
+  TimingFileSystem timing(lookup.fileSystem);
+  const Times times = TimeSearches(timing, pathValue, searches);
   std::printf("one unsuccessful search, 30 PATH directories of %d files, %d runs:\n", files,
               searches);
-  std::printf("  median %.1f us, min %.1f us, p90 %.1f us\n", micros[micros.size() / 2],
-              micros.front(), micros[micros.size() * 9 / 10]);
+  std::printf("  median %.1f us, min %.1f us, p90 %.1f us\n", times.median, times.minimum,
+              times.p90);
   std::printf("  per search: %.1f us in ShortenPath, %.1f us in FindFirstFile\n",
               timing.shortenMicros() / searches, timing.findMicros() / searches);
+  PrintListings(lookup, searches);
+  TimeRepeatedPath();
   fs::current_path("/");
   fs::remove_all(root);
   return 0;
