@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "testing/code_of.h"
 
 namespace toz {
 namespace {
@@ -103,12 +104,7 @@ class DosViewTest : public ::testing::Test {
     return view_.FindFirstFile(view_.ShortenPath(hostDirectory + "\\" + std::string(name)));
   }
   ErrorCode OpenCode(std::string_view expanded) {
-    try {
-      view_.HostPathToOpen(expanded);
-    } catch (const Failure& failure) {
-      return failure.code();
-    }
-    return ErrorCode::kNone;
+    return testing::CodeOf([&] { view_.HostPathToOpen(expanded); });
   }
 
   FakeDirectories host_;

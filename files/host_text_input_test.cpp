@@ -16,6 +16,7 @@
 #include "files/host_file_system.h"
 #include "files/host_test_tree.h"
 #include "files/line_reader.h"
+#include "testing/code_of.h"
 
 namespace toz {
 namespace {
@@ -177,14 +178,7 @@ TEST(DescriptorSourceTest, ReadThatWouldWaitIsADeviceFault) {
   UniqueFd writing(ends[1]);
   DescriptorSource source(reading.Get());
   LineReader reader(source);
-  const auto atEndCode = [&] {
-    try {
-      reader.AtEnd();
-    } catch (const Failure& failure) {
-      return failure.code();
-    }
-    return ErrorCode::kNone;
-  };
+  const auto atEndCode = [&] { return testing::CodeOf([&] { reader.AtEnd(); }); };
   EXPECT_EQ(atEndCode(), ErrorCode::kDeviceIoError);
   ASSERT_EQ(write(writing.Get(), "A\r\n", 3), 3);
   EXPECT_FALSE(reader.AtEnd());
