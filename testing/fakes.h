@@ -20,6 +20,7 @@
 #include "console/screen.h"
 #include "files/file_system.h"
 #include "topics/environment.h"
+#include "topics/topic_menu.h"
 
 namespace toz::fakes {
 
@@ -257,6 +258,18 @@ class FakeEnvironment : public Environment {
  private:
   std::map<std::string, std::string> values_;
   mutable std::vector<std::string> lookups_;
+};
+
+// The services of the help topics, every one a fake: a base of the fixtures
+// of the menu and pager tests.
+class FakeHelpServices {
+ protected:
+  RecordingScreen screen_;
+  ScriptedKeyboard keyboard_;
+  FakeFileSystem fileSystem_;
+  FakeTextInput textInput_;
+  FakeEnvironment environment_;
+  HelpServices services_{screen_, keyboard_, fileSystem_, textInput_, environment_};
 };
 
 // `count` lines "line 1", "line 2", ...

@@ -30,7 +30,7 @@ std::string More(const std::string& answer, int polls = 1) {
 
 const std::string kPause = "{15}|Press any key to continue:\n";
 
-class PagerTest : public ::testing::Test {
+class PagerTest : public ::testing::Test, protected fakes::FakeHelpServices {
  protected:
   void View(const std::string& keys) {
     keyboard_ = fakes::ScriptedKeyboard::FromBytes(keys);
@@ -41,12 +41,6 @@ class PagerTest : public ::testing::Test {
     textInput_.AddFile("toz64.doc", std::move(lines));
   }
 
-  fakes::RecordingScreen screen_;
-  fakes::ScriptedKeyboard keyboard_{{}};
-  fakes::FakeFileSystem fileSystem_;
-  fakes::FakeTextInput textInput_;
-  fakes::FakeEnvironment environment_;
-  HelpServices services_{screen_, keyboard_, fileSystem_, textInput_, environment_};
   HelpState state_{"toz64.doc", 23};
 };
 

@@ -48,19 +48,13 @@ const std::string kCommandSummary =
 
 const std::string kPause = "{15}|Press any key to continue:\n";
 
-class TopicMenuTest : public ::testing::Test {
+class TopicMenuTest : public ::testing::Test, protected fakes::FakeHelpServices {
  protected:
   void Run(std::vector<std::string> keys) {
     keyboard_ = fakes::ScriptedKeyboard(std::move(keys));
     ShowTopicMenu(services_, state_);
   }
 
-  fakes::RecordingScreen screen_;
-  fakes::ScriptedKeyboard keyboard_{{}};
-  fakes::FakeFileSystem fileSystem_;
-  fakes::FakeTextInput textInput_;
-  fakes::FakeEnvironment environment_;
-  HelpServices services_{screen_, keyboard_, fileSystem_, textInput_, environment_};
   HelpState state_;
 };
 
