@@ -12,6 +12,7 @@
 #include "console/keyboard.h"
 #include "console/terminal_keyboard.h"
 #include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 
 namespace toz {
 namespace {

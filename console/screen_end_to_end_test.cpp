@@ -9,6 +9,7 @@
 
 #include "testing/pty_session.h"
 #include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 
 namespace toz {
 namespace {

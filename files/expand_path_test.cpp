@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error_code.h"
+#include "testing/code_of.h"
 
 namespace toz {
 namespace {
@@ -41,13 +42,9 @@ ExpandedPath Expanded(std::string_view path) {
   return ExpandPath(path, drives);
 }
 
-ErrorCode CodeOf(std::string_view path, FakeDrives drives = StandardDrives()) {
-  try {
-    ExpandPath(path, drives);
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return ErrorCode::kNone;
+// The code ExpandPath raises for `path`, or kNone.
+ErrorCode ExpandCode(std::string_view path, FakeDrives drives = StandardDrives()) {
+  return testing::CodeOf([&] { ExpandPath(path, drives); });
 }
 
 struct ExpandCase {
@@ -148,7 +145,7 @@ TEST(ExpandPathTest, RejectsBadPathsAndDrives) {
   };
   for (const FailureCase& row : cases) {
     SCOPED_TRACE(std::string(row.path));
-    EXPECT_EQ(CodeOf(row.path), row.code);
+    EXPECT_EQ(ExpandCode(row.path), row.code);
   }
 }
 
@@ -159,11 +156,11 @@ TEST(ExpandPathTest, DriveWithUnreadableDirectoryIsFineFromItsRoot) {
 TEST(ExpandPathTest, RejectsEachForbiddenCharacter) {
   for (char c : std::string_view("\"+,:;<=>[]|")) {
     SCOPED_TRACE(std::string(1, c));
-    EXPECT_EQ(CodeOf(std::string("\\toz\\a") + c + "b.doc"), ErrorCode::kBadFileName);
+    EXPECT_EQ(ExpandCode(std::string("\\toz\\a") + c + "b.doc"), ErrorCode::kBadFileName);
   }
   for (int c = 1; c < 32; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(CodeOf(std::string("\\a") + static_cast<char>(c)), ErrorCode::kBadFileName);
+    EXPECT_EQ(ExpandCode(std::string("\\a") + static_cast<char>(c)), ErrorCode::kBadFileName);
   }
 }
 
@@ -184,8 +181,8 @@ TEST(ExpandPathTest, RelativePathUnderLongCurrentDirectoryPassesTheLimit) {
     relative += "ABCDEFGH\\";
   }
   relative.resize(120);
-  EXPECT_EQ(CodeOf(relative, twentyCharacters), ErrorCode::kBadFileName);
-  EXPECT_EQ(CodeOf(relative.substr(0, 100), twentyCharacters), ErrorCode::kNone);
+  EXPECT_EQ(ExpandCode(relative, twentyCharacters), ErrorCode::kBadFileName);
+  EXPECT_EQ(ExpandCode(relative.substr(0, 100), twentyCharacters), ErrorCode::kNone);
 }
 
 // The limit is tested as each character is written, before "." and ".." or
@@ -193,15 +190,15 @@ TEST(ExpandPathTest, RelativePathUnderLongCurrentDirectoryPassesTheLimit) {
 TEST(ExpandPathTest, LengthLimitCountsEveryWrittenCharacter) {
   const std::string longest = AbsolutePathExpandingTo(129);
   EXPECT_EQ(Expanded(longest).path.size(), 129u);
-  EXPECT_EQ(CodeOf(longest + "A"), ErrorCode::kBadFileName);
-  EXPECT_EQ(CodeOf(longest + "\\"), ErrorCode::kBadFileName);
+  EXPECT_EQ(ExpandCode(longest + "A"), ErrorCode::kBadFileName);
+  EXPECT_EQ(ExpandCode(longest + "\\"), ErrorCode::kBadFileName);
 
-  EXPECT_EQ(CodeOf(AbsolutePathExpandingTo(127) + "\\.."), ErrorCode::kBadFileName);
-  EXPECT_EQ(CodeOf(AbsolutePathExpandingTo(126) + "\\.."), ErrorCode::kNone);
+  EXPECT_EQ(ExpandCode(AbsolutePathExpandingTo(127) + "\\.."), ErrorCode::kBadFileName);
+  EXPECT_EQ(ExpandCode(AbsolutePathExpandingTo(126) + "\\.."), ErrorCode::kNone);
 
   const std::string reachesLimit = AbsolutePathExpandingTo(120) + "\\NAME.TEX";  // 129
-  EXPECT_EQ(CodeOf(reachesLimit), ErrorCode::kNone);
-  EXPECT_EQ(CodeOf(reachesLimit + "T"), ErrorCode::kBadFileName);
+  EXPECT_EQ(ExpandCode(reachesLimit), ErrorCode::kNone);
+  EXPECT_EQ(ExpandCode(reachesLimit + "T"), ErrorCode::kBadFileName);
   const std::string belowLimit = AbsolutePathExpandingTo(119) + "\\NAME.TEX";  // 128
   EXPECT_EQ(Expanded(belowLimit + "T").path, "C:" + belowLimit);
 }
@@ -218,7 +215,7 @@ TEST(ExpandPathTest, ShortNameCharactersPassAndForbiddenOnesFail) {
       EXPECT_FALSE(IsForbiddenInName(c));
       EXPECT_EQ(Expanded(name).path, std::string("C:\\A") + DosUpper(c) + "B");
     } else if (IsForbiddenInName(c)) {
-      EXPECT_EQ(CodeOf(name), ErrorCode::kBadFileName);
+      EXPECT_EQ(ExpandCode(name), ErrorCode::kBadFileName);
     } else {
       EXPECT_NE(std::string_view(" .*?\\/").find(c), std::string_view::npos);
     }

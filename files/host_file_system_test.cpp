@@ -11,7 +11,8 @@
 #include "base/error_code.h"
 #include "files/dos_view.h"
 #include "files/host_directories.h"
-#include "files/host_test_tree.h"
+#include "testing/code_of.h"
+#include "testing/temp_dir.h"
 
 namespace toz {
 namespace {
@@ -25,16 +26,12 @@ class HostFileSystemTest : public ::testing::Test {
   std::string Find(std::string_view name, std::string_view relativeDirectory = "") {
     return fileSystem_.FindFirstFile(DosDirectory(relativeDirectory) + std::string(name));
   }
-  ErrorCode CodeOf(std::string_view path) {
-    try {
-      fileSystem_.FindFirstFile(path);
-    } catch (const Failure& failure) {
-      return failure.code();
-    }
-    return ErrorCode::kNone;
+  // The code FindFirstFile raises for `path`, or kNone.
+  ErrorCode FindCode(std::string_view path) {
+    return testing::CodeOf([&] { fileSystem_.FindFirstFile(path); });
   }
 
-  HostTestTree tree_;
+  testing::TempDir tree_;
   PosixDirectories host_;
   DosView view_{host_};
   HostFileSystem fileSystem_{view_};
@@ -53,7 +50,7 @@ TEST_F(HostFileSystemTest, LongNamesAreFoundByTheirAliases) {
   tree_.Write("readme.txt", "x");
   EXPECT_EQ(Find("docume~1.txt"), "DOCUME~1.TXT");
   // The long name breaks the 8.3 rules: a full stop after the inserted one.
-  EXPECT_EQ(CodeOf(DosDirectory() + "documentation.txt"), ErrorCode::kBadFileName);
+  EXPECT_EQ(FindCode(DosDirectory() + "documentation.txt"), ErrorCode::kBadFileName);
   EXPECT_EQ(Find("README~1.TXT"), "README~1.TXT");
   EXPECT_EQ(Find("*.TXT"), "README.TXT");
 }
@@ -86,21 +83,23 @@ TEST_F(HostFileSystemTest, OnlyOrdinaryFilesMatch) {
   struct Case {
     std::string_view what;
     std::string_view name;
-    void (*make)(const HostTestTree&);
+    void (*make)(const testing::TempDir&);
   };
   const Case cases[] = {
-      {"directory", "tozform.doc", [](const HostTestTree& t) { t.MakeDirectory("tozform.doc"); }},
-      {"fifo", "tozform.doc", [](const HostTestTree& t) { t.MakeFifo("tozform.doc"); }},
+      {"directory", "tozform.doc", [](const testing::TempDir& t) { t.MakeDir("tozform.doc"); }},
+      {"fifo", "tozform.doc", [](const testing::TempDir& t) { t.MakeFifo("tozform.doc"); }},
       {"dangling symbolic link", "tozform.doc",
-       [](const HostTestTree& t) { t.MakeSymlink("tozform.doc", "nowhere"); }},
+       [](const testing::TempDir& t) { t.MakeSymlink("tozform.doc", "nowhere"); }},
       {"symbolic link to a directory", "tozform.doc",
-       [](const HostTestTree& t) { t.MakeSymlink("tozform.doc", t.MakeDirectory("d")); }},
-      {"hidden file", "TOZFOR~1.DOC", [](const HostTestTree& t) { t.Write(".tozform.doc", "x"); }},
-      {"hidden file, any name", "*.*", [](const HostTestTree& t) { t.Write(".tozform.doc", "x"); }},
+       [](const testing::TempDir& t) { t.MakeSymlink("tozform.doc", t.MakeDir("d")); }},
+      {"hidden file", "TOZFOR~1.DOC",
+       [](const testing::TempDir& t) { t.Write(".tozform.doc", "x"); }},
+      {"hidden file, any name", "*.*",
+       [](const testing::TempDir& t) { t.Write(".tozform.doc", "x"); }},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(std::string(row.what));
-    HostTestTree tree;
+    testing::TempDir tree;
     row.make(tree);
     EXPECT_EQ(fileSystem_.FindFirstFile(fileSystem_.ShortenPath(tree.path()) + "\\" +
                                         std::string(row.name)),
@@ -126,7 +125,7 @@ TEST_F(HostFileSystemTest, MissingDirectoryGivesNothing) {
 // A directory given with its final separator: the first ordinary file in
 // the byte order of the host names.
 TEST_F(HostFileSystemTest, DirectoryGivesItsFirstOrdinaryFile) {
-  tree_.MakeDirectory("Aardvark");
+  tree_.MakeDir("Aardvark");
   tree_.MakeFifo("Abc");
   tree_.Write(".hidden", "x");
   tree_.Write("alpha", "x");
@@ -147,11 +146,11 @@ TEST_F(HostFileSystemTest, HiddenAndBlankNamedDirectoriesThroughShortenPath) {
   EXPECT_TRUE(docs.ends_with("/MYDOCS~1\\TOZFORM.DOC")) << docs;
   EXPECT_EQ(fileSystem_.FindFirstFile(docs), "TOZFORM.DOC");
   // Without the short names the DOS rules refuse the hidden directory.
-  EXPECT_EQ(CodeOf(tree_.path() + "/.local/bin/tozform.doc"), ErrorCode::kBadFileName);
+  EXPECT_EQ(FindCode(tree_.path() + "/.local/bin/tozform.doc"), ErrorCode::kBadFileName);
 }
 
 TEST_F(HostFileSystemTest, ShortenPathKeepsWhatDoesNotExist) {
-  tree_.MakeDirectory("Long Directory");
+  tree_.MakeDir("Long Directory");
   const std::string base = fileSystem_.ShortenPath(tree_.path());
   EXPECT_EQ(fileSystem_.ShortenPath(tree_.path() + "/Long Directory/no such/Help File.doc"),
             base + "/LONGDI~1/no such/Help File.doc");
@@ -176,9 +175,9 @@ TEST_F(HostFileSystemTest, ShortenPathTakesDriveCAndTheRoot) {
 }
 
 TEST_F(HostFileSystemTest, RejectedPathsRaise) {
-  EXPECT_EQ(CodeOf("Q:\\toz64.doc"), ErrorCode::kDeviceUnavailable);
-  EXPECT_EQ(CodeOf("\"C:\\toz\"\\toz64.doc"), ErrorCode::kBadFileName);
-  EXPECT_EQ(CodeOf("C:\\..\\toz64.doc"), ErrorCode::kBadFileName);
+  EXPECT_EQ(FindCode("Q:\\toz64.doc"), ErrorCode::kDeviceUnavailable);
+  EXPECT_EQ(FindCode("\"C:\\toz\"\\toz64.doc"), ErrorCode::kBadFileName);
+  EXPECT_EQ(FindCode("C:\\..\\toz64.doc"), ErrorCode::kBadFileName);
 }
 
 // Relative paths go through the host's current directory in short names.

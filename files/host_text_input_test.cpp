@@ -14,9 +14,9 @@
 #include "files/dos_view.h"
 #include "files/host_directories.h"
 #include "files/host_file_system.h"
-#include "files/host_test_tree.h"
 #include "files/line_reader.h"
 #include "testing/code_of.h"
+#include "testing/temp_dir.h"
 
 namespace toz {
 namespace {
@@ -27,17 +27,8 @@ class HostTextInputTest : public ::testing::Test {
   std::string DosPath(std::string_view relativePath) {
     return fileSystem_.ShortenPath(tree_.path()) + "\\" + std::string(relativePath);
   }
-  template <typename Operation>
-  static ErrorCode CodeOf(Operation operation) {
-    try {
-      operation();
-    } catch (const Failure& failure) {
-      return failure.code();
-    }
-    return ErrorCode::kNone;
-  }
   ErrorCode OpenCode(std::string_view path) {
-    return CodeOf([&] { input_.OpenForInput(path); });
+    return testing::CodeOf([&] { input_.OpenForInput(path); });
   }
   std::vector<std::string> ReadAll() {
     std::vector<std::string> lines;
@@ -47,7 +38,7 @@ class HostTextInputTest : public ::testing::Test {
     return lines;
   }
 
-  HostTestTree tree_;
+  testing::TempDir tree_;
   PosixDirectories host_;
   DosView view_{host_};
   HostFileSystem fileSystem_{view_};
@@ -60,7 +51,7 @@ TEST_F(HostTextInputTest, ReadsAFileLineByLine) {
               "C");
   input_.OpenForInput(DosPath("toz64.doc"));
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(CodeOf([&] { input_.ReadLine(); }), ErrorCode::kInputPastEndOfFile);
+  EXPECT_EQ(testing::CodeOf([&] { input_.ReadLine(); }), ErrorCode::kInputPastEndOfFile);
 }
 
 TEST_F(HostTextInputTest, ReadsLinesAcrossManyBlocks) {
@@ -78,7 +69,7 @@ TEST_F(HostTextInputTest, ReadsLinesAcrossManyBlocks) {
 
 TEST_F(HostTextInputTest, OpenFailures) {
   tree_.Write("toz64.doc", "x");
-  tree_.MakeDirectory("subdir");
+  tree_.MakeDir("subdir");
   struct Case {
     std::string path;
     ErrorCode code;
@@ -100,8 +91,8 @@ TEST_F(HostTextInputTest, OpenFailures) {
     SCOPED_TRACE(row.path);
     EXPECT_EQ(OpenCode(row.path), row.code);
   }
-  EXPECT_EQ(CodeOf([&] { input_.AtEndOfFile(); }), ErrorCode::kBadFileNameOrNumber);
-  EXPECT_EQ(CodeOf([&] { input_.ReadLine(); }), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(testing::CodeOf([&] { input_.AtEndOfFile(); }), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(testing::CodeOf([&] { input_.ReadLine(); }), ErrorCode::kBadFileNameOrNumber);
 }
 
 // Opening never blocks: a FIFO with no writer, or a device, is refused at once.
@@ -118,7 +109,7 @@ TEST_F(HostTextInputTest, SecondOpenNeedsCloseAllFiles) {
   EXPECT_EQ(input_.ReadLine(), "A");
   EXPECT_EQ(OpenCode(DosPath("toz64.doc")), ErrorCode::kFileAlreadyOpen);
   input_.CloseAllFiles();
-  EXPECT_EQ(CodeOf([&] { input_.AtEndOfFile(); }), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(testing::CodeOf([&] { input_.AtEndOfFile(); }), ErrorCode::kBadFileNameOrNumber);
   input_.OpenForInput(DosPath("toz64.doc"));
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"A", "B"}));
   input_.CloseAllFiles();
@@ -145,7 +136,7 @@ TEST_F(HostTextInputTest, DanglingLinkIsAMissingFile) {
 TEST_F(HostTextInputTest, OverlongLineFails) {
   tree_.Write("long.doc", std::string(LineReader::kMaxLineLength + 1, 'x'));
   input_.OpenForInput(DosPath("long.doc"));
-  EXPECT_EQ(CodeOf([&] { input_.ReadLine(); }), ErrorCode::kIllegalFunctionCall);
+  EXPECT_EQ(testing::CodeOf([&] { input_.ReadLine(); }), ErrorCode::kIllegalFunctionCall);
 }
 
 // Permissions do not stop the superuser; these run for everyone else.
@@ -155,7 +146,7 @@ TEST_F(HostTextInputTest, RefusedAccess) {
   }
   chmod(tree_.Write("secret.doc", "x").c_str(), 0);
   EXPECT_EQ(OpenCode(DosPath("secret.doc")), ErrorCode::kPathFileAccessError);
-  const std::string closed = tree_.MakeDirectory("closed");
+  const std::string closed = tree_.MakeDir("closed");
   tree_.Write("closed/x.doc", "x");
   chmod(closed.c_str(), 0);
   EXPECT_EQ(OpenCode(DosPath("closed\\x.doc")), ErrorCode::kPathFileAccessError);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "testing/code_of.h"
 
 namespace toz {
 namespace {
@@ -49,13 +50,9 @@ class EndlessSource : public ByteSource {
   std::size_t delivered_ = 0;
 };
 
-ErrorCode CodeOf(LineReader& reader) {
-  try {
-    reader.ReadLine();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return ErrorCode::kNone;
+// The code the next ReadLine raises, or kNone.
+ErrorCode ReadCode(LineReader& reader) {
+  return testing::CodeOf([&] { reader.ReadLine(); });
 }
 
 // The lines that the pager would read: ReadLine while AtEnd says false; then
@@ -65,7 +62,7 @@ std::vector<std::string> ReadAllLines(LineReader& reader) {
   while (!reader.AtEnd()) {
     lines.push_back(reader.ReadLine());
   }
-  EXPECT_EQ(CodeOf(reader), ErrorCode::kInputPastEndOfFile);
+  EXPECT_EQ(ReadCode(reader), ErrorCode::kInputPastEndOfFile);
   EXPECT_TRUE(reader.AtEnd());
   return lines;
 }
@@ -218,7 +215,7 @@ Lines ReadAllByViewsAndPlainRuns(LineReader& reader) {
       run.remove_prefix(std::min(run.size(), end + 2));
     }
   }
-  EXPECT_EQ(CodeOf(reader), ErrorCode::kInputPastEndOfFile);
+  EXPECT_EQ(ReadCode(reader), ErrorCode::kInputPastEndOfFile);
   return lines;
 }
 
@@ -248,7 +245,7 @@ TEST(LineReaderTest, PlainRunsStopBeforeATooLongLine) {
   EXPECT_FALSE(reader.AtEnd());  // which reads the block, as the pager's test does
   EXPECT_EQ(reader.TakePlainLines(), "a\r\nb\r\n");
   EXPECT_EQ(reader.TakePlainLines(), "");
-  EXPECT_EQ(CodeOf(reader), ErrorCode::kIllegalFunctionCall);
+  EXPECT_EQ(ReadCode(reader), ErrorCode::kIllegalFunctionCall);
 }
 
 TEST(LineReaderTest, NothingAfterCtrlZIsEverRead) {
@@ -282,12 +279,12 @@ TEST(LineReaderTest, LineLengthLimit) {
 
     StringSource tooLong(longest + "y\r\n", blockSize);
     LineReader tooLongReader(tooLong, blockSize);
-    EXPECT_EQ(CodeOf(tooLongReader), ErrorCode::kIllegalFunctionCall);
+    EXPECT_EQ(ReadCode(tooLongReader), ErrorCode::kIllegalFunctionCall);
 
     // An LF counts like any byte of the line; a NUL is dropped and does not.
     StringSource withLineFeed(longest + "\n", blockSize);
     LineReader withLineFeedReader(withLineFeed, blockSize);
-    EXPECT_EQ(CodeOf(withLineFeedReader), ErrorCode::kIllegalFunctionCall);
+    EXPECT_EQ(ReadCode(withLineFeedReader), ErrorCode::kIllegalFunctionCall);
     StringSource withNul(longest + kNul + "\r", blockSize);
     LineReader withNulReader(withNul, blockSize);
     EXPECT_EQ(ReadAllLines(withNulReader), Lines{longest});
@@ -299,7 +296,7 @@ TEST(LineReaderTest, LineLengthLimit) {
 TEST(LineReaderTest, EndlessLineFailsWithBoundedReading) {
   EndlessSource source;
   LineReader reader(source);
-  EXPECT_EQ(CodeOf(reader), ErrorCode::kIllegalFunctionCall);
+  EXPECT_EQ(ReadCode(reader), ErrorCode::kIllegalFunctionCall);
   EXPECT_LE(source.delivered(), LineReader::kMaxLineLength + LineReader::kBlockSize);
 }
 

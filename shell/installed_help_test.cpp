@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 
 namespace toz {
 namespace {

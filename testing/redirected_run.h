@@ -28,21 +28,4 @@ struct RedirectedResult {
 // A program that cannot be started ends with status 127.
 RedirectedResult RunRedirected(const RedirectedOptions& options);
 
-// A temporary directory, removed with everything in it at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  // Writes `bytes` to `relativePath` (creating parent directories); returns the full path.
-  std::string Write(std::string_view relativePath, std::string_view bytes) const;
-  // Creates the directory `relativePath` and its parents; returns the full path.
-  std::string MakeDir(std::string_view relativePath) const;
-
- private:
-  std::string path_;
-};
-
 }  // namespace toz::testing

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 
 namespace toz::testing {
 namespace {
@@ -62,6 +62,22 @@ std::string TempDir::Write(std::string_view relativePath, std::string_view bytes
 std::string TempDir::MakeDir(std::string_view relativePath) const {
   fs::path full = fs::path(path_) / relativePath;
   fs::create_directories(full);
+  return full.string();
+}
+
+std::string TempDir::MakeFifo(std::string_view relativePath) const {
+  fs::path full = fs::path(path_) / relativePath;
+  fs::create_directories(full.parent_path());
+  if (mkfifo(full.c_str(), 0600) != 0) {
+    throw std::system_error(errno, std::generic_category(), "mkfifo " + full.string());
+  }
+  return full.string();
+}
+
+std::string TempDir::MakeSymlink(std::string_view relativePath, std::string_view target) const {
+  fs::path full = fs::path(path_) / relativePath;
+  fs::create_directories(full.parent_path());
+  fs::create_symlink(target, full);
   return full.string();
 }
 

@@ -14,6 +14,7 @@
 
 #include "testing/pty_session.h"
 #include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 #include "tests/hostile_support.h"
 
 namespace toz::hostile {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 #include "tests/hostile_support.h"
 
 namespace toz::hostile {

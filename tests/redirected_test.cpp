@@ -7,6 +7,7 @@
 
 #include "testing/program_texts.h"
 #include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 #include "tests/launcher.h"
 
 namespace toz {
