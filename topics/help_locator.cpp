@@ -28,9 +28,10 @@ bool IsDriveColon(std::string_view entrySoFar) {
 
 // The first candidate FindFirstFile finds wins; only whether its answer is
 // empty counts, never the name it gives.
-bool TryCandidate(FileSystem& fileSystem, std::string candidate, std::string& path) {
-  path = std::move(candidate);
-  return !fileSystem.FindFirstFile(path).empty();
+bool TryCandidate(FileSystem& fileSystem, std::string candidate, HelpFileSearch& search) {
+  search.path = std::move(candidate);
+  search.found = !fileSystem.FindFirstFile(search.path).empty();
+  return search.found;
 }
 
 }  // namespace
@@ -83,16 +84,13 @@ std::string CleanPathEntry(std::string_view entry) {
   return TrimBlanks(entry);
 }
 
-void FindHelpFile(FileSystem& fileSystem,
-                  const Environment& environment,
-                  std::string_view installedHelpDirectory,
-                  std::string_view helpFileName,
-                  std::string& path,
-                  bool& found) {
-  found = false;
-  if (TryCandidate(fileSystem, std::string(helpFileName), path)) {
-    found = true;
-    return;
+HelpFileSearch FindHelpFile(FileSystem& fileSystem,
+                            const Environment& environment,
+                            std::string_view installedHelpDirectory,
+                            std::string_view helpFileName) {
+  HelpFileSearch search;
+  if (TryCandidate(fileSystem, std::string(helpFileName), search)) {
+    return search;
   }
 
   // TOZCONFIG names one directory: no quotes removed, no splitting. Its
@@ -101,9 +99,8 @@ void FindHelpFile(FileSystem& fileSystem,
   if (!configDirectory.empty()) {
     const std::string candidate =
         WithSeparator(TrimBlanks(configDirectory)) + std::string(helpFileName);
-    if (TryCandidate(fileSystem, fileSystem.ShortenPath(candidate), path)) {
-      found = true;
-      return;
+    if (TryCandidate(fileSystem, fileSystem.ShortenPath(candidate), search)) {
+      return search;
     }
   }
 
@@ -113,17 +110,17 @@ void FindHelpFile(FileSystem& fileSystem,
       continue;
     }
     const std::string candidate = WithSeparator(entry) + std::string(helpFileName);
-    if (TryCandidate(fileSystem, fileSystem.ShortenPath(candidate), path)) {
-      found = true;
-      return;
+    if (TryCandidate(fileSystem, fileSystem.ShortenPath(candidate), search)) {
+      return search;
     }
   }
 
   // The installed pages come last, so that every setting a user makes wins.
   if (!installedHelpDirectory.empty()) {
     const std::string candidate = WithSeparator(installedHelpDirectory) + std::string(helpFileName);
-    found = TryCandidate(fileSystem, fileSystem.ShortenPath(candidate), path);
+    TryCandidate(fileSystem, fileSystem.ShortenPath(candidate), search);
   }
+  return search;
 }
 
 }  // namespace toz

@@ -11,18 +11,21 @@
 
 namespace toz {
 
+// What a search for a help file gives: whether it was found, and the
+// candidate that FindFirstFile found, or else the last candidate tried.
+struct HelpFileSearch {
+  std::string path;
+  bool found = false;
+};
+
 // Looks for `helpFileName` in the current directory, the TOZCONFIG
 // directory, each PATH directory and last in `installedHelpDirectory` (a
-// host directory; "" when there is none), in that order. On success `found`
-// is true and `path` the candidate that FindFirstFile found; otherwise
-// `found` is false and `path` the last candidate tried. Failures of
+// host directory; "" when there is none), in that order. Failures of
 // FindFirstFile (64, 68) are not caught: they end the search.
-void FindHelpFile(FileSystem& fileSystem,
-                  const Environment& environment,
-                  std::string_view installedHelpDirectory,
-                  std::string_view helpFileName,
-                  std::string& path,
-                  bool& found);
+HelpFileSearch FindHelpFile(FileSystem& fileSystem,
+                            const Environment& environment,
+                            std::string_view installedHelpDirectory,
+                            std::string_view helpFileName);
 
 // The entries of a PATH value, as written, empty ones included. They are
 // separated by ";" and, on this host, also by ":" unless the colon follows a

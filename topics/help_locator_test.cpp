@@ -96,7 +96,9 @@ class FindHelpFileTest : public ::testing::Test {
     }
   }
   void Find(std::string_view installed = "") {
-    FindHelpFile(fileSystem_, environment_, installed, "tozform.doc", path_, found_);
+    const HelpFileSearch search = FindHelpFile(fileSystem_, environment_, installed, "tozform.doc");
+    path_ = search.path;
+    found_ = search.found;
   }
 
   fakes::FakeFileSystem fileSystem_;

@@ -74,15 +74,13 @@ void PrintPages(HelpServices& services, const HelpState& state) {
 void ViewHelpFile(HelpServices& services, const HelpState& state) {
   // The file the previous view left open.
   services.textInput.CloseAllFiles();
-  std::string path;
-  bool found = false;
-  FindHelpFile(services.fileSystem, services.environment, services.installedHelpDirectory,
-               state.helpFileName, path, found);
-  if (!found) {
+  const HelpFileSearch search = FindHelpFile(services.fileSystem, services.environment,
+                                             services.installedHelpDirectory, state.helpFileName);
+  if (!search.found) {
     ReportNotFound(services, state);
     return;
   }
-  services.textInput.OpenForInput(path);
+  services.textInput.OpenForInput(search.path);
   PrintPages(services, state);
   WaitForAnyKey(services.screen, services.keyboard);
 }

@@ -142,13 +142,11 @@ Times TimeSearches(toz::FileSystem& fileSystem, const std::string& pathValue, in
   const PathOnly environment(pathValue);
   std::vector<double> micros;
   for (int i = 0; i < searches; ++i) {
-    std::string path;
-    bool found = true;
     const auto start = std::chrono::steady_clock::now();
-    toz::FindHelpFile(fileSystem, environment, "", "toz64.doc", path, found);
+    const toz::HelpFileSearch search = toz::FindHelpFile(fileSystem, environment, "", "toz64.doc");
     const auto stop = std::chrono::steady_clock::now();
-    if (found) {
-      std::fprintf(stderr, "unexpectedly found %s\n", path.c_str());
+    if (search.found) {
+      std::fprintf(stderr, "unexpectedly found %s\n", search.path.c_str());
       std::exit(1);
     }
     micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
