@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,23 @@ TEST_F(HostTextInputTest, RefusedAccess) {
   input_.OpenForInput(DosPath("closed\\x.doc"));
   EXPECT_EQ(ReadAll(), std::vector<std::string>{"x"});
   chmod(closed.c_str(), 0700);
+}
+
+// The help file stays non-blocking while it is read, so that a file that
+// passes for a regular one but would wait cannot hang the program.
+TEST_F(HostTextInputTest, OpenFileStaysNonBlocking) {
+  const std::string file = std::filesystem::canonical(tree_.Write("toz64.doc", "A\r\n"));
+  input_.OpenForInput(DosPath("toz64.doc"));
+  int flags = -1;
+  for (const auto& link : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(link.path(), error) == file) {
+      flags = fcntl(std::stoi(link.path().filename().string()), F_GETFL);
+    }
+  }
+  ASSERT_GE(flags, 0);
+  EXPECT_NE(flags & O_NONBLOCK, 0);
+  EXPECT_EQ(ReadAll(), std::vector<std::string>{"A"});
 }
 
 // A descriptor that has nothing to give yet, as a kernel log that passes for
