@@ -5,12 +5,19 @@
 
 #include "console/console.h"
 #include "files/file_system.h"
+#include "shell/command_line.h"
 #include "shell/environment_snapshot.h"
 #include "shell/installed_help.h"
 #include "shell/process_host.h"
 #include "shell/program.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+  // --help and --version are answered before the console is taken over, so
+  // the terminal is left as it is.
+  if (const auto answer = toz::CommandLineAnswer(argc, argv, TOZ_INSTALLED_HELP_DIRECTORY)) {
+    toz::WriteAnswer(STDOUT_FILENO, *answer);
+    return 0;
+  }
   toz::Console console = toz::TakeOverConsole();
   toz::HostFiles files = toz::OpenHostFiles();
   const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
