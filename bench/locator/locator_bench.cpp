@@ -170,7 +170,10 @@ void TimeRepeatedPath() {
   constexpr int kSearches = 5;
   std::string pathValue;
   for (int i = 0; i < kEntries; ++i) {
-    pathValue += (pathValue.empty() ? "" : ":") + std::string("/usr/bin");
+    if (!pathValue.empty()) {
+      pathValue += ':';
+    }
+    pathValue += "/usr/bin";
   }
   CountedLookup lookup;
   const Times times = TimeSearches(lookup.fileSystem, pathValue, kSearches);
