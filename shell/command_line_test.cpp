@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/unique_fd.h"
-#include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 
 namespace toz {
 namespace {
