@@ -1,12 +1,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <cstring>
 #include <memory>
 #include <string_view>
-#include <system_error>
 
 #include "files/host_directories.h"
 
@@ -23,10 +23,18 @@ std::int64_t Nanoseconds(const timespec& time) {
 
 }  // namespace
 
+// getcwd rather than std::filesystem, whose paths bring the C++ locales and
+// streams into the program: a quarter of its relocations at start-up.
 std::optional<std::string> PosixDirectories::CurrentDirectory() {
-  std::error_code error;
-  std::string current = std::filesystem::current_path(error).string();
-  if (error || current.empty() || current.front() != '/') {
+  std::string current(256, '\0');
+  while (getcwd(current.data(), current.size()) == nullptr) {
+    if (errno != ERANGE) {
+      return std::nullopt;
+    }
+    current.resize(current.size() * 2);
+  }
+  current.resize(std::strlen(current.c_str()));
+  if (current.empty() || current.front() != '/') {
     return std::nullopt;
   }
   return current;
