@@ -1,12 +1,13 @@
 #include "shell/numeric_value.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <system_error>
 
 #include "base/error_code.h"
 
@@ -209,11 +210,12 @@ double DecimalMagnitude(const DecimalNumber& number) {
   if (!number.exponentDigits.empty()) {
     cleaned += (number.exponentNegative ? "e-" : "e") + number.exponentDigits;
   }
-  double magnitude = 0;
-  const auto [end, error] =
-      std::from_chars(cleaned.data(), cleaned.data() + cleaned.size(), magnitude);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
+  // strtod rather than std::from_chars, whose floating-point reading brings
+  // the maths library into the program. The text is digits, a point and an
+  // exponent; the numeric locale is never set, so the point is a point.
+  errno = 0;
+  const double magnitude = std::strtod(cleaned.c_str(), nullptr);
+  if (errno == ERANGE) {
     if (DecimalOrder(number) > 0) {
       Raise(ErrorCode::kOverflow);
     }
