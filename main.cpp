@@ -11,6 +11,30 @@
 #include "shell/process_host.h"
 #include "shell/program.h"
 
+namespace {
+
+// Whether a sanitizer checks for leaks at the end (gcc says so by a macro,
+// clang by a feature test).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeaksChecked = true;
+#elif defined(__has_feature)
+constexpr bool kLeaksChecked = __has_feature(address_sanitizer);
+#else
+constexpr bool kLeaksChecked = false;
+#endif
+
+// The end of the process once the run is over: the terminal is given back,
+// the output written and the file closed by then, so the objects of the run
+// need not be taken apart one by one, except for a leak check to see them.
+int EndOfRun(int status) {
+  if (!kLeaksChecked) {
+    _exit(status);
+  }
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   // --help and --version are answered before the console is taken over, so
   // the terminal is left as it is.
@@ -26,5 +50,5 @@ int main(int argc, char* argv[]) {
   toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
                                             *files.textInput, environment, *process,
                                             console.restore, installedHelp});
-  return program.Run();
+  return EndOfRun(program.Run());
 }
