@@ -16,6 +16,7 @@
 #include "files/host_directories.h"
 #include "files/host_file_system.h"
 #include "files/line_reader.h"
+#include "testing/as_ordinary_user.h"
 #include "testing/code_of.h"
 #include "testing/temp_dir.h"
 
@@ -140,25 +141,24 @@ TEST_F(HostTextInputTest, OverlongLineFails) {
   EXPECT_EQ(testing::CodeOf([&] { input_.ReadLine(); }), ErrorCode::kIllegalFunctionCall);
 }
 
-// Permissions do not stop the superuser; these run for everyone else.
+// Permissions do not stop the superuser: as root the checks run as nobody.
 TEST_F(HostTextInputTest, RefusedAccess) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "permissions do not apply to the superuser";
-  }
-  chmod(tree_.Write("secret.doc", "x").c_str(), 0);
-  EXPECT_EQ(OpenCode(DosPath("secret.doc")), ErrorCode::kPathFileAccessError);
-  const std::string closed = tree_.MakeDir("closed");
-  tree_.Write("closed/x.doc", "x");
-  chmod(closed.c_str(), 0);
-  EXPECT_EQ(OpenCode(DosPath("closed\\x.doc")), ErrorCode::kPathFileAccessError);
-  EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\x.doc")), "");
-  // Searched but not read: a plain name is still found and opened.
-  chmod(closed.c_str(), 0100);
-  EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\x.doc")), "X.DOC");
-  EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\*.doc")), "");
-  input_.OpenForInput(DosPath("closed\\x.doc"));
-  EXPECT_EQ(ReadAll(), std::vector<std::string>{"x"});
-  chmod(closed.c_str(), 0700);
+  testing::AsOrdinaryUser(tree_.path(), [&] {
+    chmod(tree_.Write("secret.doc", "x").c_str(), 0);
+    EXPECT_EQ(OpenCode(DosPath("secret.doc")), ErrorCode::kPathFileAccessError);
+    const std::string closed = tree_.MakeDir("closed");
+    tree_.Write("closed/x.doc", "x");
+    chmod(closed.c_str(), 0);
+    EXPECT_EQ(OpenCode(DosPath("closed\\x.doc")), ErrorCode::kPathFileAccessError);
+    EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\x.doc")), "");
+    // Searched but not read: a plain name is still found and opened.
+    chmod(closed.c_str(), 0100);
+    EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\x.doc")), "X.DOC");
+    EXPECT_EQ(fileSystem_.FindFirstFile(DosPath("closed\\*.doc")), "");
+    input_.OpenForInput(DosPath("closed\\x.doc"));
+    EXPECT_EQ(ReadAll(), std::vector<std::string>{"x"});
+    chmod(closed.c_str(), 0700);
+  });
 }
 
 // The help file stays non-blocking while it is read, so that a file that
