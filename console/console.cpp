@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+#include "console/cursor_report.h"
 #include "console/redirected_screen.h"
 #include "console/terminal.h"
 #include "console/terminal_restore.h"

@@ -16,13 +16,6 @@
 namespace toz {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point end) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
-}
-
 // A capability from terminfo, or the ECMA-48 fallback.
 std::string StringOr(const char* name, const std::string& fallback) {
   return TerminfoString(name).value_or(fallback);
@@ -40,21 +33,6 @@ std::function<std::string(int)> OneParameter(const char* name,
     bool isColumn = std::strcmp(name, "hpa") == 0;
     return TerminfoFormat(format, isColumn ? n - 1 : n);
   };
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Reads a decimal number at `at`; none when there is no digit.
-std::optional<int> ReadNumber(std::string_view bytes, std::size_t& at) {
-  std::size_t start = at;
-  int value = 0;
-  while (at < bytes.size() && IsDigit(bytes[at]) && at - start < 6) {
-    value = value * 10 + (bytes[at] - '0');
-    ++at;
-  }
-  return at == start ? std::nullopt : std::optional<int>(value);
 }
 
 }  // namespace
@@ -206,63 +184,6 @@ void RestoreOutputFlags(int fd, tcflag_t flags) {
     modes.c_oflag = flags;
     tcsetattr(fd, TCSANOW, &modes);
   }
-}
-
-std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
-  for (std::size_t start = bytes.find('\x1b'); start != std::string_view::npos;
-       start = bytes.find('\x1b', start + 1)) {
-    std::size_t at = start + 1;
-    if (at >= bytes.size() || bytes[at] != '[') {
-      continue;
-    }
-    ++at;
-    auto row = ReadNumber(bytes, at);
-    if (!row || at >= bytes.size() || bytes[at] != ';') {
-      continue;
-    }
-    ++at;
-    auto column = ReadNumber(bytes, at);
-    if (!column || at >= bytes.size() || bytes[at] != 'R') {
-      continue;
-    }
-    return CursorReport{{*row, *column}, start, at + 1};
-  }
-  return std::nullopt;
-}
-
-std::optional<CursorPosition> AskCursorPosition(int inputFd,
-                                                int outputFd,
-                                                std::chrono::milliseconds timeout,
-                                                std::string& typedAhead) {
-  WriteAll(outputFd, "\x1b[6n");  // DSR 6: report the cursor position
-  auto deadline = Clock::now() + timeout;
-  std::string arrived;
-  while (true) {
-    if (auto report = FindCursorReport(arrived)) {
-      typedAhead += arrived.substr(0, report->start);
-      typedAhead += arrived.substr(report->end);
-      return report->position;
-    }
-    pollfd source{inputFd, POLLIN, 0};
-    int ready = poll(&source, 1, RemainingMs(deadline));
-    if (ready < 0 && errno == EINTR) {
-      continue;
-    }
-    if (ready <= 0) {
-      break;
-    }
-    char chunk[256];
-    ssize_t got = read(inputFd, chunk, sizeof chunk);
-    if (got > 0) {
-      arrived.append(chunk, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno != EINTR) {
-      if ((source.revents & (POLLHUP | POLLERR)) != 0) {
-        break;
-      }
-    }
-  }
-  typedAhead += arrived;
-  return std::nullopt;
 }
 
 }  // namespace toz

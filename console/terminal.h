@@ -1,10 +1,9 @@
 // The host side of the console: output buffering, terminfo, the terminal's
-// size and modes, and the start-up cursor position.
+// size and modes.
 #pragma once
 
 #include <termios.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -79,28 +78,5 @@ termios RawMode(const termios& original);
 std::optional<tcflag_t> StopOutputProcessing(int fd);
 // Gives the terminal on `fd` back the output flags `flags`.
 void RestoreOutputFlags(int fd, tcflag_t flags);
-
-struct CursorPosition {
-  int row = 0;
-  int column = 0;
-};
-
-// The first cursor position report (ESC [ row ; column R) in `bytes`: the
-// position and the offsets where the report starts and ends; none when no
-// complete report is there.
-struct CursorReport {
-  CursorPosition position;
-  std::size_t start = 0;
-  std::size_t end = 0;
-};
-std::optional<CursorReport> FindCursorReport(std::string_view bytes);
-
-// Asks the terminal where its cursor is (ESC [ 6 n on `outputFd`, the answer
-// read from `inputFd`, which must be in raw mode). Every other byte that
-// arrives meanwhile is a key typed ahead and is appended to `typedAhead`.
-std::optional<CursorPosition> AskCursorPosition(int inputFd,
-                                                int outputFd,
-                                                std::chrono::milliseconds timeout,
-                                                std::string& typedAhead);
 
 }  // namespace toz

@@ -1,0 +1,164 @@
+#include "console/cursor_report.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace toz {
+namespace {
+
+TEST(CursorReportTest, FindsTheFirstReportAmongKeys) {
+  struct ReportCase {
+    const char* name;
+    std::string bytes;
+    bool found;
+    int row;
+    int column;
+    std::size_t start;
+    std::size_t end;
+  } const cases[] = {
+      {"alone", "\x1b[24;1R", true, 24, 1, 0, 7},
+      {"after keys", "ab\x1b[A\x1b[5;17Rc", true, 5, 17, 5, 12},
+      {"incomplete", "\x1b[5;1", false, 0, 0, 0, 0},
+      {"not a report", "\x1b[5~\x1b[;R", false, 0, 0, 0, 0},
+      {"the first of two", "\x1b[3;4R\x1b[6;7R", true, 3, 4, 0, 6},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto report = FindCursorReport(c.bytes);
+    ASSERT_EQ(report.has_value(), c.found);
+    if (report) {
+      EXPECT_EQ(report->position.row, c.row);
+      EXPECT_EQ(report->position.column, c.column);
+      EXPECT_EQ(report->start, c.start);
+      EXPECT_EQ(report->end, c.end);
+    }
+  }
+}
+
+TEST(CursorReportTest, KeysAroundTheAnswerAreKeptInOrder) {
+  int toTerminal[2];
+  int fromTerminal[2];
+  ASSERT_EQ(pipe(toTerminal), 0);
+  ASSERT_EQ(pipe(fromTerminal), 0);
+  std::string answer = "x\x1b[OP\x1b[7;9Ry";
+  ASSERT_EQ(write(fromTerminal[1], answer.data(), answer.size()),
+            static_cast<ssize_t>(answer.size()));
+  std::string typedAhead;
+  auto position =
+      AskCursorPosition(fromTerminal[0], toTerminal[1], std::chrono::seconds(5), typedAhead);
+  ASSERT_TRUE(position.has_value());
+  EXPECT_EQ(position->row, 7);
+  EXPECT_EQ(position->column, 9);
+  EXPECT_EQ(typedAhead, "x\x1b[OPy");
+  char asked[8] = {};
+  EXPECT_EQ(read(toTerminal[0], asked, sizeof asked), 4);
+  EXPECT_EQ(std::string(asked), "\x1b[6n");
+  for (int fd : {toTerminal[0], toTerminal[1], fromTerminal[0], fromTerminal[1]}) {
+    close(fd);
+  }
+}
+
+TEST(CursorReportTest, NoAnswerGivesNothingAndKeepsTheKeys) {
+  int toTerminal[2];
+  int fromTerminal[2];
+  ASSERT_EQ(pipe(toTerminal), 0);
+  ASSERT_EQ(pipe(fromTerminal), 0);
+  ASSERT_EQ(write(fromTerminal[1], "q", 1), 1);
+  std::string typedAhead;
+  EXPECT_FALSE(
+      AskCursorPosition(fromTerminal[0], toTerminal[1], std::chrono::milliseconds(50), typedAhead));
+  EXPECT_EQ(typedAhead, "q");
+  for (int fd : {toTerminal[0], toTerminal[1], fromTerminal[0], fromTerminal[1]}) {
+    close(fd);
+  }
+}
+
+// A report is found with the same offsets however the bytes are split into
+// pieces.
+TEST(CursorReportTest, FoundAcrossPieces) {
+  const std::string bytes = "a\x1b[1\x1b[12;345Rb";
+  for (std::size_t at = 0; at <= bytes.size(); ++at) {
+    SCOPED_TRACE(at);
+    CursorReportScanner scanner;
+    std::optional<CursorReport> report = scanner.Scan(std::string_view(bytes).substr(0, at));
+    if (!report) {
+      report = scanner.Scan(std::string_view(bytes).substr(at));
+    }
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->position.row, 12);
+    EXPECT_EQ(report->position.column, 345);
+    EXPECT_EQ(report->start, 4u);
+    EXPECT_EQ(report->end, 13u);
+  }
+  EXPECT_FALSE(FindCursorReport("\x1b[1234567;1R"));
+}
+
+// The pipes of a terminal that is asked: the program writes the question to
+// `toTerminal`, the terminal's bytes arrive in `fromTerminal`.
+struct AskedTerminal {
+  AskedTerminal() {
+    EXPECT_EQ(pipe(toTerminal), 0);
+    EXPECT_EQ(pipe(fromTerminal), 0);
+  }
+  ~AskedTerminal() {
+    for (int fd : {toTerminal[0], toTerminal[1], fromTerminal[0], fromTerminal[1]}) {
+      close(fd);
+    }
+  }
+  void Type(const std::string& bytes) const {
+    ASSERT_EQ(write(fromTerminal[1], bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  int toTerminal[2] = {-1, -1};
+  int fromTerminal[2] = {-1, -1};
+};
+
+// Keys that keep arriving do not hold the question open past its time-out:
+// with a clock that moves 10 ms at each look, a full pipe of ESC is read only
+// until the deadline, and the rest stays for the keyboard.
+TEST(CursorReportTest, TheTimeOutHoldsWhileKeysKeepComing) {
+  AskedTerminal terminal;
+  fcntl(terminal.fromTerminal[1], F_SETFL, O_NONBLOCK);
+  std::string flood;
+  for (;;) {
+    const std::string piece(4096, '\x1b');
+    const ssize_t written = write(terminal.fromTerminal[1], piece.data(), piece.size());
+    if (written <= 0) {
+      break;
+    }
+    flood.append(piece, 0, static_cast<std::size_t>(written));
+  }
+  auto time = std::chrono::steady_clock::time_point();
+  const auto clock = [&time] { return time += std::chrono::milliseconds(10); };
+  std::string typedAhead;
+  EXPECT_FALSE(AskCursorPosition(terminal.fromTerminal[0], terminal.toTerminal[1],
+                                 std::chrono::milliseconds(50), typedAhead, clock));
+  EXPECT_GT(typedAhead.size(), 0u);
+  EXPECT_LT(typedAhead.size(), flood.size());
+  EXPECT_EQ(typedAhead.find_first_not_of('\x1b'), std::string::npos);
+}
+
+// Far more keys than one read takes, then the answer: the keys stay typed
+// ahead in order, with what followed the answer.
+TEST(CursorReportTest, KeysBeforeALateAnswerStayInOrder) {
+  AskedTerminal terminal;
+  std::string keys;
+  for (int i = 0; i < 4000; ++i) {
+    keys += "\x1b[" + std::to_string(i % 10) + ";";
+  }
+  terminal.Type(keys + "\x1b[3;4Rz");
+  std::string typedAhead;
+  const auto position = AskCursorPosition(terminal.fromTerminal[0], terminal.toTerminal[1],
+                                          std::chrono::seconds(5), typedAhead);
+  ASSERT_TRUE(position.has_value());
+  EXPECT_EQ(position->row, 3);
+  EXPECT_EQ(position->column, 4);
+  EXPECT_EQ(typedAhead, keys + "z");
+}
+
+}  // namespace
+}  // namespace toz
