@@ -13,6 +13,7 @@ namespace toz {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kCan = 0x18;
 constexpr std::uint8_t kSub = 0x1A;
 
@@ -27,10 +28,12 @@ struct Decoded {
     kNoKey,       // the first `length` bytes give no key
     kUnfinished,  // every byte held belongs to one unfinished sequence
     kTooLong,     // the first `length` bytes are a sequence too long to keep
+    kString,      // the first `length` bytes open a control string
   };
   Kind kind;
   std::size_t length = 0;
   std::string key;
+  bool belEnds = false;  // kString: an OSC string, which BEL also ends
 };
 
 Decoded NoKey(std::size_t length) {
@@ -226,49 +229,6 @@ std::optional<ControlSequence> SplitControlSequence(std::string_view sequence) {
   return split;
 }
 
-std::string JoinControlSequence(char introducer, const std::vector<int>& parameters, char final) {
-  std::string sequence{kEsc, introducer};
-  for (std::size_t i = 0; i < parameters.size(); ++i) {
-    if (i > 0) {
-      sequence += ';';
-    }
-    sequence += std::to_string(parameters[i]);
-  }
-  return sequence + final;
-}
-
-// The modifiers of xterm's PC-style keys: m = 1 + Shift 1 + Alt 2 + Ctrl 4;
-// a Meta (8) key counts as Alt, higher bits (kitty's lock keys) are ignored.
-// The result is the m of 1 to 8 that the table lists.
-int FoldModifiers(int m) {
-  const int mask = m - 1;
-  return 1 + (mask & 1) + ((mask & (2 | 8)) != 0 ? 2 : 0) + (mask & 4);
-}
-
-// CSI 1;m X, CSI n;m ~ and SS3 m X (or SS3 1;m X) with m of 9 and more: the
-// key of the same sequence with the modifiers the PC knows.
-std::optional<std::string> ResolveHighModifier(const ControlSequence& sequence) {
-  std::vector<int> parameters = sequence.parameters;
-  const bool csiForm = sequence.introducer == '[' && parameters.size() == 2;
-  const bool ss3Form = sequence.introducer == 'O' &&
-                       (parameters.size() == 1 || (parameters.size() == 2 && parameters[0] == 1));
-  if ((!csiForm && !ss3Form) || parameters.back() < 9) {
-    return std::nullopt;
-  }
-  const int folded = FoldModifiers(parameters.back());
-  parameters.pop_back();
-  if (folded > 1) {
-    parameters.push_back(folded);
-  } else if (sequence.final != '~' && parameters.size() == 1 && parameters[0] == 1) {
-    // CSI 1;1A is CSI A; F1-F4 have no CSI form without modifiers, only SS3 P-S.
-    if (auto key = FindKeySequence(JoinControlSequence(sequence.introducer, {}, sequence.final))) {
-      return key;
-    }
-    return FindKeySequence(JoinControlSequence('O', {}, sequence.final));
-  }
-  return FindKeySequence(JoinControlSequence(sequence.introducer, parameters, sequence.final));
-}
-
 // xterm's modifyOtherKeys (CSI 27;m;c~) and the kitty keyboard protocol
 // (CSI c;m u) name a character c with modifiers. The program never turns them
 // on; when a user's setup does, Alt gives the Alt code, Ctrl+letter the
@@ -302,8 +262,8 @@ std::optional<std::string> ResolveOtherKey(const ControlSequence& sequence) {
   return CharacterKey(static_cast<char32_t>(character));
 }
 
-// A complete CSI or SS3 sequence: listed, or one of the general forms; any
-// other is consumed without a key.
+// A complete CSI or SS3 sequence: listed, a listed key with a modifier, or
+// one of the general forms; any other is consumed without a key.
 std::optional<std::string> ResolveSequence(std::string_view sequence) {
   if (auto key = FindKeySequence(sequence)) {
     return key;
@@ -312,13 +272,19 @@ std::optional<std::string> ResolveSequence(std::string_view sequence) {
   if (!split) {
     return std::nullopt;
   }
-  if (auto key = ResolveHighModifier(*split)) {
+  if (auto key = FindModifiedKey(split->introducer, split->parameters, split->final)) {
     return key;
   }
   return ResolveOtherKey(*split);
 }
 
 Decoded DecodeControlSequence(std::string_view bytes) {
+  // An X10 mouse report is CSI M and three raw bytes, the button, column and
+  // row (each plus 32), whatever they are. The program asks for no reports;
+  // one comes only when mouse reporting was left on.
+  if (bytes[1] == '[' && bytes.size() >= 3 && bytes[2] == 'M') {
+    return bytes.size() < 6 ? Unfinished() : NoKey(6);
+  }
   const Frame frame = FrameControlSequence(bytes);
   switch (frame.kind) {
     case Frame::Kind::kComplete:
@@ -333,7 +299,70 @@ Decoded DecodeControlSequence(std::string_view bytes) {
   return NoKey(frame.length);
 }
 
+// A C1 control, 80h..9Fh, at the front of `bytes`: in UTF-8 the character
+// U+0080..U+009F (C2h and a byte 80h..9Fh), otherwise the byte itself. Each
+// means what its 7-bit form does, ESC and the byte 40h lower: 9Bh is CSI,
+// ESC [. The program never asks for 8-bit controls, but xterm's 8-bit Meta
+// adds 80h to a control byte (Ctrl+Alt+E is 85h, which ESC E reads as the
+// same key), and some terminals answer a query with C1 controls.
+struct C1Control {
+  char sevenBit;       // the byte after ESC in the 7-bit form
+  std::size_t length;  // its bytes in the input
+};
+
+std::optional<C1Control> ReadC1(std::string_view bytes, InputCodeset codeset) {
+  const auto isC1 = [](std::uint8_t byte) { return byte >= 0x80 && byte <= 0x9F; };
+  if (codeset == InputCodeset::kLatin1) {
+    if (!bytes.empty() && isC1(Byte(bytes[0]))) {
+      return C1Control{static_cast<char>(Byte(bytes[0]) - 0x40), 1};
+    }
+    return std::nullopt;
+  }
+  if (bytes.size() >= 2 && Byte(bytes[0]) == 0xC2 && isC1(Byte(bytes[1]))) {
+    return C1Control{static_cast<char>(Byte(bytes[1]) - 0x40), 2};
+  }
+  return std::nullopt;
+}
+
+// In UTF-8 a C2h at the end of what arrived may be the first half of a C1
+// control.
+bool MayStartC1(std::string_view bytes, InputCodeset codeset) {
+  return codeset == InputCodeset::kUtf8 && bytes.size() == 1 && Byte(bytes[0]) == 0xC2;
+}
+
+// `bytes` with a C1 control at the front in its 7-bit form.
+std::string SevenBitFront(std::string_view bytes, InputCodeset codeset) {
+  if (const auto control = ReadC1(bytes, codeset)) {
+    return std::string{kEsc, control->sevenBit} + std::string(bytes.substr(control->length));
+  }
+  return std::string(bytes);
+}
+
+// ESC and the byte that opens a control string: DCS (P), SOS (X), OSC (]),
+// PM (^) and APC (_).
+bool OpensString(char byte) {
+  return byte == 'P' || byte == 'X' || byte == ']' || byte == '^' || byte == '_';
+}
+
 Decoded DecodeEscape(std::string_view bytes, InputCodeset codeset);
+
+// `bytes` with the C1 control at `at` read in its 7-bit form. No sequence
+// needs more than kMaxSequence bytes to be settled, so only that much of the
+// rest is looked at.
+Decoded DecodeSevenBit(std::string_view bytes,
+                       std::size_t at,
+                       C1Control control,
+                       InputCodeset codeset) {
+  std::string sevenBit(bytes.substr(0, at));
+  sevenBit += kEsc;
+  sevenBit += control.sevenBit;
+  sevenBit.append(bytes.substr(at + control.length, KeyDecoder::kMaxSequence + 8));
+  Decoded decoded = DecodeEscape(sevenBit, codeset);
+  if (decoded.kind != Decoded::Kind::kUnfinished) {
+    decoded.length = decoded.length + control.length - 2;
+  }
+  return decoded;
+}
 
 // ESC ESC ...: Alt sent as an ESC prefix before a key that is itself an escape
 // sequence (rxvt, the linux console, xterm with metaSendsEscape). The key gets
@@ -342,8 +371,9 @@ Decoded DecodeAltPrefix(std::string_view bytes, InputCodeset codeset) {
   if (bytes.size() < 3) {
     return Unfinished();
   }
-  // ESC ESC ESC: Alt+Esc, and the third ESC starts a key of its own.
-  if (bytes[2] == kEsc) {
+  // ESC ESC ESC: Alt+Esc, and the third ESC (or a C1 control) starts a key
+  // of its own.
+  if (bytes[2] == kEsc || ReadC1(bytes.substr(2), codeset)) {
     return KeyOrNone(FindKeySequence(bytes.substr(0, 2)), 2);
   }
   Decoded inner = DecodeEscape(bytes.substr(1), codeset);
@@ -366,12 +396,24 @@ Decoded DecodeEscape(std::string_view bytes, InputCodeset codeset) {
   if (bytes.size() < 2) {
     return Unfinished();
   }
+  if (const auto control = ReadC1(bytes.substr(1), codeset)) {
+    return DecodeSevenBit(bytes, 1, *control, codeset);
+  }
   const std::uint8_t next = Byte(bytes[1]);
   if (next == '[' || next == 'O') {
     return DecodeControlSequence(bytes);
   }
   if (next == kEsc) {
     return DecodeAltPrefix(bytes, codeset);
+  }
+  // The introducer alone is Alt with its character (ESC ] is Alt+]); with
+  // anything after it, it opens a control string, which a terminal sends as
+  // a reply or a multiplexer passes on.
+  if (OpensString(static_cast<char>(next))) {
+    if (bytes.size() < 3) {
+      return Unfinished();
+    }
+    return {Decoded::Kind::kString, 2, {}, next == ']'};
   }
   // Alt with a national key has no PC code without knowing the layout: the
   // character alone.
@@ -386,6 +428,9 @@ Decoded DecodeEscape(std::string_view bytes, InputCodeset codeset) {
 }
 
 Decoded DecodeFront(std::string_view bytes, InputCodeset codeset) {
+  if (const auto control = ReadC1(bytes, codeset)) {
+    return DecodeSevenBit(bytes, 0, *control, codeset);
+  }
   const std::uint8_t first = Byte(bytes[0]);
   if (first == Byte(kEsc)) {
     return DecodeEscape(bytes, codeset);
@@ -410,11 +455,24 @@ void KeyDecoder::Feed(std::string_view bytes) {
 
 void KeyDecoder::TimeoutPassed() {
   timedOut_ = true;
-  discarding_ = false;
+  // A pause ends what was being skipped, and drops what it left (an ESC that
+  // may have been the first half of ST): the next byte is read anew.
+  if (skipping_ != Skipping::kNothing) {
+    start_ = buffer_.size();
+    skipping_ = Skipping::kNothing;
+  }
+}
+
+void KeyDecoder::Skip() {
+  if (skipping_ == Skipping::kOverlong) {
+    SkipOverlong();
+  } else {
+    SkipString();
+  }
 }
 
 // Drops the rest of an over-long sequence, up to and with its final byte.
-void KeyDecoder::SkipDiscarded() {
+void KeyDecoder::SkipOverlong() {
   while (start_ < buffer_.size()) {
     const std::uint8_t byte = Byte(buffer_[start_]);
     if (byte >= 0x20 && byte <= 0x3F) {
@@ -424,16 +482,52 @@ void KeyDecoder::SkipDiscarded() {
     if (byte >= 0x40 && byte <= 0x7E) {
       ++start_;
     }
-    discarding_ = false;
+    skipping_ = Skipping::kNothing;
     return;
+  }
+}
+
+// Drops a control string up to and with its terminator: ST (ESC \, or the C1
+// control 9Ch), or BEL after OSC, as xterm's replies end. CAN and SUB cancel
+// the string and go with it. Any other ESC or C1 control ends the string and
+// is read anew, as it begins a sequence of its own: a key pressed after a
+// string that never ends still counts.
+void KeyDecoder::SkipString() {
+  while (start_ < buffer_.size()) {
+    const std::string_view rest = std::string_view(buffer_).substr(start_);
+    const std::uint8_t byte = Byte(rest[0]);
+    if (byte == Byte(kEsc)) {
+      if (rest.size() < 2) {
+        return;  // ESC \ may come in two reads
+      }
+      start_ += rest[1] == '\\' ? 2 : 0;
+      skipping_ = Skipping::kNothing;
+      return;
+    }
+    if (MayStartC1(rest, codeset_)) {
+      return;
+    }
+    if (const auto control = ReadC1(rest, codeset_)) {
+      start_ += control->sevenBit == '\\' ? control->length : 0;
+      skipping_ = Skipping::kNothing;
+      return;
+    }
+    ++start_;
+    if (byte == kCan || byte == kSub || (byte == kBel && skipping_ == Skipping::kOscString)) {
+      skipping_ = Skipping::kNothing;
+      return;
+    }
   }
 }
 
 std::optional<std::string> KeyDecoder::Next() {
   unfinished_ = false;
   while (start_ < buffer_.size()) {
-    if (discarding_) {
-      SkipDiscarded();
+    if (skipping_ != Skipping::kNothing) {
+      Skip();
+      if (skipping_ != Skipping::kNothing) {
+        return std::nullopt;  // its end has not come yet
+      }
       continue;
     }
     const std::string_view rest = std::string_view(buffer_).substr(start_);
@@ -447,19 +541,24 @@ std::optional<std::string> KeyDecoder::Next() {
         break;
       case Decoded::Kind::kTooLong:
         start_ += decoded.length;
-        discarding_ = true;
+        skipping_ = Skipping::kOverlong;
+        break;
+      case Decoded::Kind::kString:
+        start_ += decoded.length;
+        skipping_ = decoded.belEnds ? Skipping::kOscString : Skipping::kString;
         break;
       case Decoded::Kind::kUnfinished:
         if (!timedOut_) {
           unfinished_ = true;
           return std::nullopt;
         }
-        // The wait is over: ESC, ESC [, ESC O and ESC ESC are keys of their
-        // own; a longer unfinished sequence or character is dropped.
+        // The wait is over: ESC, ESC [, ESC O, ESC ESC and the string
+        // introducers are keys of their own, also as C1 controls; a longer
+        // unfinished sequence or character is dropped.
         start_ = buffer_.size();
         timedOut_ = false;
         if (rest.size() <= 2) {
-          if (auto key = FindKeySequence(rest)) {
+          if (auto key = FindKeySequence(SevenBitFront(rest, codeset_))) {
             return key;
           }
         }

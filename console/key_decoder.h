@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,16 @@ enum class InputCodeset { kUtf8, kLatin1 };
 // A byte-fed state machine: Feed() what was read, take keys with Next().
 // Time enters only through TimeoutPassed(), so there is no clock and no file
 // descriptor inside, and every rule is a plain unit test.
+//
+// Besides keys, terminals send replies and strings that are no keys, and
+// none of their bytes may pass for one. A control string (DCS, OSC, APC, PM
+// or SOS: ESC P, ], _, ^ or X and at least one byte more) runs to its
+// terminator and gives no key. Its bytes are dropped as they arrive and never
+// held, so it is not cut at kMaxSequence: a string that never ends goes on
+// being dropped, bytes that follow included, until a pause of kEscapeWait, an
+// ESC or C1 control that begins something else, or CAN or SUB. The C1
+// controls (80h..9Fh, in UTF-8 U+0080..U+009F) are read as their 7-bit forms,
+// ESC and a byte: 9Bh is CSI.
 class KeyDecoder {
  public:
   // How long an unfinished sequence (a lone ESC above all) waits for the rest
@@ -33,20 +44,30 @@ class KeyDecoder {
   std::optional<std::string> Next();
   // After Next() gave nothing: the bytes held are an unfinished sequence that
   // only more bytes or the escape wait can settle.
-  bool Waiting() const { return unfinished_ || discarding_; }
+  bool Waiting() const { return unfinished_ || skipping_ != Skipping::kNothing; }
   // No byte came for kEscapeWait after the last one: the unfinished sequence
   // is taken as it stands (a lone ESC is the Escape key) or dropped.
   void TimeoutPassed();
 
  private:
-  void SkipDiscarded();
+  // What the decoder is dropping as it arrives, without holding it.
+  enum class Skipping : std::uint8_t {
+    kNothing,
+    kOverlong,   // the rest of a sequence past kMaxSequence, up to its final byte
+    kString,     // a control string (DCS, SOS, PM, APC), up to its terminator
+    kOscString,  // an OSC string, which BEL also ends
+  };
+
+  void Skip();
+  void SkipOverlong();
+  void SkipString();
 
   InputCodeset codeset_;
   std::string buffer_;
   std::size_t start_ = 0;    // the first byte not yet decoded
   bool unfinished_ = false;  // buffer_ from start_ is the start of a sequence
   bool timedOut_ = false;    // the escape wait passed since the last Feed
-  bool discarding_ = false;  // inside an over-long sequence, up to its final byte
+  Skipping skipping_ = Skipping::kNothing;
 };
 
 }  // namespace toz

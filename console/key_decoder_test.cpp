@@ -487,7 +487,7 @@ constexpr std::string_view kExtendedRows = R"tsv(
 \eM	Alt+Shift+M	32
 \eN	Alt+Shift+N	31
 \eO	Alt+Shift+O (only when nothing follows)	18
-\eP	Alt+Shift+P	19
+\eP	Alt+Shift+P (only when nothing follows: DCS)	19
 \eQ	Alt+Shift+Q	10
 \eR	Alt+Shift+R	13
 \eS	Alt+Shift+S	1F
@@ -495,7 +495,7 @@ constexpr std::string_view kExtendedRows = R"tsv(
 \eU	Alt+Shift+U	16
 \eV	Alt+Shift+V	2F
 \eW	Alt+Shift+W	11
-\eX	Alt+Shift+X	2D
+\eX	Alt+Shift+X (only when nothing follows: SOS)	2D
 \eY	Alt+Shift+Y	15
 \eZ	Alt+Shift+Z	2C
 \e1	Alt+1	78
@@ -513,18 +513,18 @@ constexpr std::string_view kExtendedRows = R"tsv(
 \e#	Alt+Shift+3	7A
 \e$	Alt+Shift+4	7B
 \e%	Alt+Shift+5	7C
-\e^	Alt+Shift+6	7D
+\e^	Alt+Shift+6 (only when nothing follows: PM)	7D
 \e&	Alt+Shift+7	7E
 \e*	Alt+Shift+8	7F
 \e(	Alt+Shift+9	80
 \e)	Alt+Shift+0	81
 \e-	Alt+-	82
-\e_	Alt+Shift+-	82
+\e_	Alt+Shift+- (only when nothing follows: APC)	82
 \e=	Alt+=	83
 \e+	Alt+Shift+=	83
 \e[	Alt+[ (only when nothing follows)	1A
 \e{	Alt+Shift+[	1A
-\e]	Alt+]	1B
+\e]	Alt+] (only when nothing follows: OSC)	1B
 \e}	Alt+Shift+]	1B
 \e;	Alt+;	27
 \e:	Alt+Shift+;	27
@@ -665,8 +665,12 @@ std::vector<Row> TableRows() {
   return rows;
 }
 
-// A row that begins a longer one stands for its key only after the wait.
+// A row that begins a longer one stands for its key only after the wait, and
+// so do the introducers of control strings, which any byte continues.
 bool IsPrefixRow(const Row& row, const std::vector<Row>& rows) {
+  if (row.name.find("(only when nothing follows") != std::string::npos) {
+    return true;
+  }
   return std::any_of(rows.begin(), rows.end(), [&](const Row& other) {
     return other.bytes.size() > row.bytes.size() && other.bytes.starts_with(row.bytes);
   });
@@ -808,7 +812,7 @@ TEST(KeyDecoder, UnlistedSequencesFollowTheRules) {
       {"the cursor report look-alike is Shift+F3", "\x1b[1;2R", {Ext(0x56)}},
       {"Alt+keypad 5", "\x1b[1;3E\x1b[1;4E\x1b[1;7E\x1b[1;8Ez", {"z"}},
       {"linux Pause", "\x1b[Pz", {"z"}},
-      {"linux Macro", "\x1b[Mz", {"z"}},
+      {"linux Macro", "\x1b[M", {}},
       {"focus in and out", "\x1b[I\x1b[Oz", {"z"}},
       {"paste brackets", "\x1b[200~\x1b[201~z", {"z"}},
       {"modifyOtherKeys Ctrl+a", "\x1b[27;5;97~", {Chr(0x01)}},
@@ -820,6 +824,10 @@ TEST(KeyDecoder, UnlistedSequencesFollowTheRules) {
       {"kitty e acute", "\x1b[233u", {Chr(0x82)}},
       {"rxvt $ ends the sequence", "\x1b[3$z", {Ext(0x53), "z"}},
       {"DECRQM-like $ is an intermediate", "\x1b[?1$yz", {"z"}},
+      {"SS3 m E as CSI 1;m E", "\x1bO5E\x1bO2E", {Ext(0x8F), "5"}},
+      {"m = 1 is no modifier, and CSI 1;1R a cursor report", "\x1b[1;1R\x1b[1;1Az", {"z"}},
+      {"Home as CSI 1~ is sent without modifiers", "\x1b[1;5~z", {"z"}},
+      {"nor is keypad 0", "\x1bO5pz", {"z"}},
   });
 }
 
@@ -903,6 +911,204 @@ TEST(KeyDecoder, LoneEscape) {
   });
 }
 
+// What `bytes` give when they arrive in two reads, the first ending at `at`,
+// with the wait after them when the decoder waits.
+std::vector<std::string> DecodeSplitAt(std::string_view bytes,
+                                       std::size_t at,
+                                       InputCodeset codeset) {
+  KeyDecoder decoder(codeset);
+  decoder.Feed(bytes.substr(0, at));
+  std::vector<std::string> keys = Drain(decoder);
+  decoder.Feed(bytes.substr(at));
+  for (const std::string& key : Drain(decoder)) {
+    keys.push_back(key);
+  }
+  if (decoder.Waiting()) {
+    decoder.TimeoutPassed();
+    for (const std::string& key : Drain(decoder)) {
+      keys.push_back(key);
+    }
+  }
+  return keys;
+}
+
+void ExpectAtEverySplit(std::string_view bytes,
+                        const std::vector<std::string>& keys,
+                        InputCodeset codeset) {
+  for (std::size_t at = 0; at <= bytes.size(); ++at) {
+    EXPECT_EQ(Hex(DecodeSplitAt(bytes, at, codeset)), Hex(keys)) << "split at " << at;
+  }
+}
+
+// Each control string, opened by ESC or by its C1 control and ended by each
+// terminator it has, gives no key however it is split, and the keys after it
+// still come: nothing of the string leaks, and nothing after it is lost.
+TEST(KeyDecoderStrings, EachKindWithEachTerminatorGivesNoKey) {
+  const struct {
+    const char* name;
+    char sevenBit;  // after ESC
+  } kinds[] = {{"DCS", 'P'}, {"SOS", 'X'}, {"OSC", ']'}, {"PM", '^'}, {"APC", '_'}};
+  // Bytes that would be keys: digits and letters that answer prompts, a
+  // control byte, a character.
+  const std::string utf8Payload = "1;q\r2 \xc3\xa9|";
+  const std::string latin1Payload = "1;q\r2 \xe9|";
+  // A letter first, which a string that went on would swallow.
+  const std::vector<std::string> after{"q", Ext(0x48)};
+  for (const auto& kind : kinds) {
+    for (const InputCodeset codeset : {InputCodeset::kUtf8, InputCodeset::kLatin1}) {
+      const bool utf8 = codeset == InputCodeset::kUtf8;
+      // The C1 form of a 7-bit ESC x, in this codeset.
+      const auto c1 = [utf8](char sevenBit) {
+        const char control = static_cast<char>(sevenBit + 0x40);
+        return utf8 ? std::string{'\xc2', control} : std::string(1, control);
+      };
+      std::vector<std::string> terminators{"\x1b\\", c1('\\')};
+      if (kind.sevenBit == ']') {
+        terminators.push_back("\a");
+      }
+      for (const std::string& opener : {std::string{'\x1b', kind.sevenBit}, c1(kind.sevenBit)}) {
+        for (const std::string& terminator : terminators) {
+          const std::string bytes =
+              opener + (utf8 ? utf8Payload : latin1Payload) + terminator + "q\x1b[A";
+          SCOPED_TRACE(std::string(kind.name) + (utf8 ? " in UTF-8 " : " in Latin-1 ") +
+                       Hex({bytes}));
+          ExpectAtEverySplit(bytes, after, codeset);
+          const Outcome byteByByte = Decode(bytes, true, codeset);
+          EXPECT_EQ(Hex(byteByByte.atOnce), Hex(after));
+        }
+      }
+    }
+  }
+}
+
+TEST(KeyDecoderStrings, RepliesAndTheirEnds) {
+  const std::string beyondTheLimit(KeyDecoder::kMaxSequence * 10, 'M');
+  RunCases({
+      {"XTVERSION", "\x1bP>|xterm(367)\x1b\\z", {"z"}},
+      {"OSC 52 clipboard", "\x1b]52;c;MjM0\az", {"z"}},
+      {"OSC 10 foreground", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\z", {"z"}},
+      {"OSC 11 background", "\x1b]11;rgb:0000/0000/0000\az", {"z"}},
+      {"DECRQSS", "\x1bP1$r0;1m\x1b\\z", {"z"}},
+      {"kitty graphics", "\x1b_Gi=1;OK\x1b\\z", {"z"}},
+      {"PM", "\x1b^3;privacy\x1b\\z", {"z"}},
+      {"SOS", "\x1bX5 string\x1b\\z", {"z"}},
+      {"empty", "\x1bP\x1b\\z", {"z"}},
+      {"BEL ends only OSC", "\x1bP1\a5\x1b\\z", {"z"}},
+      {"far beyond the limit", "\x1b]52;c;" + beyondTheLimit + "\az", {"z"}},
+      {"CAN cancels", "\x1b]0;1\x18z", {"z"}},
+      {"SUB cancels", "\x1bP1\x1az", {"z"}},
+      {"an ESC that is no ST ends it and begins a key", "\x1b]0;1\x1b[Bz", {Ext(0x50), "z"}},
+      {"as a C1 control does",
+       "\x1b]0;1\xc2\x9b"
+       "Bz",
+       {Ext(0x50), "z"}},
+      {"after an Alt prefix", "\x1b\x1b]11;1\az", {"z"}},
+  });
+}
+
+// A string that never ends is dropped as it comes, however long, up to the
+// first pause; the bytes after the pause are keys again.
+TEST(KeyDecoderStrings, AStringThatNeverEndsIsDroppedUpToAPause) {
+  KeyDecoder decoder(InputCodeset::kUtf8);
+  decoder.Feed("\x1b]52;c;");
+  for (int read = 0; read < 1000; ++read) {
+    decoder.Feed(std::string(KeyDecoder::kMaxSequence, '1'));
+    EXPECT_FALSE(decoder.Next());
+    EXPECT_TRUE(decoder.Waiting());
+  }
+  // An ESC at the end may be the first half of ST: it goes with the string.
+  decoder.Feed("\x1b");
+  EXPECT_FALSE(decoder.Next());
+  decoder.TimeoutPassed();
+  EXPECT_FALSE(decoder.Next());
+  EXPECT_FALSE(decoder.Waiting());
+  decoder.Feed("q");
+  EXPECT_EQ(decoder.Next(), "q");
+}
+
+TEST(KeyDecoder, C1ControlsAreTheirSevenBitForms) {
+  RunCases({
+      {"CSI",
+       "\xc2\x9b"
+       "A",
+       {Ext(0x48)}},
+      {"CSI with a modifier",
+       "\xc2\x9b"
+       "1;5C",
+       {Ext(0x74)}},
+      {"SS3",
+       "\xc2\x8f"
+       "P",
+       {Ext(0x3B)}},
+      {"ESC and CSI: Alt",
+       "\x1b\xc2\x9b"
+       "A",
+       {Ext(0x98)}},
+      {"ESC ESC and CSI: Alt+Esc, then the key",
+       "\x1b\x1b\xc2\x9b"
+       "A",
+       {Ext(0x01), Ext(0x48)}},
+      {"CSI inside a sequence begins anew",
+       "\x1b[1;\xc2\x9b"
+       "B",
+       {Ext(0x50)}},
+      {"CSI alone after the wait, as ESC [", "\xc2\x9b", {Ext(0x1A)}},
+      {"ST alone, as ESC backslash", "\xc2\x9c", {Ext(0x2B)}},
+      {"a raw 9Bh is no UTF-8: dropped",
+       "\x9b"
+       "Az",
+       {"A", "z"}},
+  });
+  RunCases(
+      {
+          {"CSI",
+           "\x9b"
+           "A",
+           {Ext(0x48)}},
+          {"SS3",
+           "\x8f"
+           "P",
+           {Ext(0x3B)}},
+          {"ESC and CSI: Alt",
+           "\x1b\x9b"
+           "A",
+           {Ext(0x98)}},
+          {"OSC ended by ST",
+           "\x9d"
+           "0;1\x9cz",
+           {"z"}},
+          {"CSI alone after the wait", "\x9b", {Ext(0x1A)}},
+      },
+      InputCodeset::kLatin1);
+}
+
+// The X10 mouse report, CSI M and three raw bytes, gives no key, whatever the
+// bytes are and however they are split.
+TEST(KeyDecoder, X10MouseReportTakesThreeRawBytes) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    InputCodeset codeset;
+  } cases[] = {
+      {"button 1 at 1,1", "\x1b[M !!", InputCodeset::kUtf8},
+      {"bytes that are answers",
+       "\x1b[M"
+       "1qQ",
+       InputCodeset::kUtf8},
+      {"bytes that look like UTF-8", "\x1b[M \xc3\xa9", InputCodeset::kUtf8},
+      {"bytes that look like C1 CSI", "\x1b[M \xc2\x9b", InputCodeset::kUtf8},
+      {"and in Latin-1", "\x1b[M \x9b\x9b", InputCodeset::kLatin1},
+      {"bytes that are ESC", "\x1b[M\x1b\x1b\x1b", InputCodeset::kUtf8},
+      {"after C1 CSI", "\xc2\x9bM !!", InputCodeset::kUtf8},
+      {"after an Alt prefix", "\x1b\x1b[M !!", InputCodeset::kUtf8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + Hex({c.bytes}));
+    ExpectAtEverySplit(c.bytes + "z", {"z"}, c.codeset);
+  }
+  RunCases({{"cut short: dropped after the wait", "\x1b[M !", {}}});
+}
+
 TEST(KeyDecoder, Utf8) {
   RunCases({
       {"e acute", "\xc3\xa9", {Chr(0x82)}},
@@ -913,7 +1119,7 @@ TEST(KeyDecoder, Utf8) {
       {"box drawing", "\xe2\x95\x90", {Chr(0xCD)}},
       {"euro: not in code page 437", "\xe2\x82\xacz", {"z"}},
       {"emoji: not in code page 437", "\xf0\x9f\x98\x80z", {"z"}},
-      {"C1 control", "\xc2\x85z", {"z"}},
+      {"C1 control NEL is ESC E", "\xc2\x85z", {Ext(0x12), "z"}},
       {"overlong slash", "\xc0\xafz", {"z"}},
       {"overlong three bytes", "\xe0\x80\xafz", {"z"}},
       {"overlong four bytes", "\xf0\x80\x80\xafz", {"z"}},
@@ -935,7 +1141,7 @@ TEST(KeyDecoder, Latin1Locale) {
           {"e acute", "\xe9", {Chr(0x82)}},
           {"C cedilla", "\xc7", {Chr(0x80)}},
           {"no-break space", "\xa0", {Chr(0xFF)}},
-          {"C1 control", "\x85z", {"z"}},
+          {"C1 control NEL is ESC E", "\x85z", {Ext(0x12), "z"}},
           {"UTF-8 bytes are two characters, neither in code page 437", "\xc3\xa9z", {"z"}},
           {"ESC + a national key", "\x1b\xe9", {Chr(0x82)}},
           {"sequences as in UTF-8", "\x1b[A", {Ext(0x48)}},

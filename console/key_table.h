@@ -3,27 +3,24 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace toz {
 
-enum class KeyKind : std::uint8_t {
-  kExtended,   // the key string is 00h followed by the code (a PC scan code)
-  kCharacter,  // the key string is the code itself
-};
-
-struct KeySequence {
-  std::string_view bytes;  // what the terminal sends
-  KeyKind kind;
-  std::uint8_t code;
-};
-
-// The key string of `bytes` when they are exactly one known sequence.
+// The key string of `bytes` when they are exactly one listed sequence.
 std::optional<std::string> FindKeySequence(std::string_view bytes);
 
-// The key string of `entry`: one byte, or 00h and the scan code.
-std::string KeyString(const KeySequence& entry);
+// The key string of a control sequence (ESC, `introducer`, numeric
+// `parameters`, `final`) that carries a modifier parameter m in one of the
+// forms terminals send: CSI 1;m X, CSI n;m ~, SS3 m X or SS3 1;m X, where the
+// unmodified sequence is a key that is sent in that form. The modifiers pick
+// that key's BIOS column. None for any other sequence, and for a column that
+// has no key (Alt with keypad 5).
+std::optional<std::string> FindModifiedKey(char introducer,
+                                           std::span<const int> parameters,
+                                           char final);
 
 // The scan code of the same key with Alt held, which wins over Ctrl and Shift
 // as in the BIOS tables: Ctrl+Up (8Dh) gives Alt+Up (98h). Codes that already

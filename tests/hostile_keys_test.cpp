@@ -54,10 +54,10 @@ TEST(HostileKeysTest, NothingButTheAnswerAnswers) {
     SCOPED_TRACE(c.name);
     PtySession session(InTerminal(temp.path()));
     ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
-    // A final key that ends any sequence still open, so that "q" is a key
-    // of its own. (ESC and a letter is Alt with that letter, so a DCS
-    // introducer from the keyboard is Alt-P, and what follows it is keys.)
-    session.SendKeys(c.keys + "~");
+    // A final CAN cancels any sequence or control string still open and
+    // is no answer itself, and "~" ends anything else, so that "q" is a key
+    // of its own.
+    session.SendKeys(c.keys + "\x18~");
     session.SendKeys("q");
     ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
     EXPECT_EQ(session.ExitStatus(), 0);
