@@ -50,9 +50,10 @@ std::vector<std::string> SessionEnvironment(const std::vector<std::string>& chan
 }  // namespace
 
 struct PtySession::Impl {
-  Impl(int rows, int columns) : terminal(rows, columns) {}
+  Impl(int rows, int columns, bool answers) : terminal(rows, columns), answersQueries(answers) {}
 
   EmulatedTerminal terminal;
+  bool answersQueries;
   int master = -1;
   pid_t pid = -1;
   bool reaped = false;
@@ -127,7 +128,10 @@ bool PtySession::Impl::ReadOutput() {
     terminal.Feed(bytes);
     // Answers such as the cursor position report go back at once, as a real
     // terminal sends them.
-    toProgram += terminal.TakeReplies();
+    std::string replies = terminal.TakeReplies();
+    if (answersQueries) {
+      toProgram += replies;
+    }
     WritePending();
     return true;
   }
@@ -188,7 +192,7 @@ bool PtySession::Impl::PumpOnce(int timeoutMs) {
 }
 
 PtySession::PtySession(PtyOptions options)
-    : impl_(std::make_unique<Impl>(options.rows, options.columns)) {
+    : impl_(std::make_unique<Impl>(options.rows, options.columns, options.answersQueries)) {
   impl_->Start(options);
 }
 

@@ -24,6 +24,9 @@ struct PtyOptions {
   // Bytes fed to the terminal before the program starts: text, cursor moves,
   // colours. With the default, the cursor stands at row 1, column 1.
   std::string prefill;
+  // Whether the terminal answers the program's queries (the cursor position
+  // report, for one); false plays a terminal that never answers.
+  bool answersQueries = true;
   // The environment starts as the test's own with TERM=xterm-256color,
   // LANG=C.UTF-8 and LC_ALL=C.UTF-8 set and COLORTERM, LINES and COLUMNS
   // unset; `environment` is applied after that.
