@@ -371,7 +371,7 @@ constexpr std::string_view kExtendedRows = R"tsv(
 \e[32^	Ctrl+Shift+F8	65
 \e[33^	Ctrl+Shift+F9	66
 \e[34^	Ctrl+Shift+F10	67
-# Shift+Tab (all terminals; the linux console terminfo also names ESC TAB as kcbt, see notes)
+# Shift+Tab (all terminals; the linux console sends plain TAB for it, and ESC TAB reads as Alt+Tab)
 \e[Z	Shift+Tab	0F
 # keypad operators in application keypad mode with modifiers (VTE, xterm; SS3 m final)
 \eO3j	Alt+KP*	37

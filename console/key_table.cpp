@@ -196,7 +196,8 @@ constexpr Row kRows[] = {
     {"\033[32^"sv, Ext(0x65)},  // Ctrl+Shift+F8
     {"\033[33^"sv, Ext(0x66)},  // Ctrl+Shift+F9
     {"\033[34^"sv, Ext(0x67)},  // Ctrl+Shift+F10
-    // Shift+Tab (all terminals; the linux console terminfo also names ESC TAB as kcbt, see notes)
+    // Shift+Tab (all terminals). The linux console sends plain TAB for it with the kernel's
+    // default keymap; its terminfo entry names ESC TAB as kcbt, which reads as Alt+Tab here.
     {"\033[Z"sv, Ext(0x0F)},  // Shift+Tab
     // Alt+character as ESC prefix (US layout; Alt wins over Shift and Ctrl as in the BIOS)
     {"\033a"sv, Ext(0x1E)},   // Alt+A
