@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   toz::Console console = toz::TakeOverConsole();
-  toz::HostFiles files = toz::OpenHostFiles();
+  toz::HostFiles files = toz::MakeHostFiles();
   const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
   const std::unique_ptr<toz::ProcessHost> process = toz::MakeHostProcess();
   const std::string installedHelp = toz::ExistingHelpDirectory(TOZ_INSTALLED_HELP_DIRECTORY);

@@ -69,7 +69,8 @@ struct HostFiles {
   std::unique_ptr<TextInput> textInput;
 };
 
-// The file services on the host: one drive C: whose root is "/".
-HostFiles OpenHostFiles();
+// Makes the file services on the host, over one DOS view for the run: one
+// drive C: whose root is "/".
+HostFiles MakeHostFiles();
 
 }  // namespace toz

@@ -12,7 +12,7 @@
 
 int main() {
   toz::Console console = toz::TakeOverConsole();
-  toz::HostFiles files = toz::OpenHostFiles();
+  toz::HostFiles files = toz::MakeHostFiles();
   const auto environment = toz::EnvironmentSnapshot::FromBlock(environ);
   const auto process = toz::MakeHostProcess();
   auto menu = [](toz::HelpServices& services, toz::HelpState&) {

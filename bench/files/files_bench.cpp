@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path directory = pattern;
-  toz::HostFiles files = toz::OpenHostFiles();
+  toz::HostFiles files = toz::MakeHostFiles();
   TimeReading(files, directory, megabytes);
   TimeOverlongLine(files, directory);
   TimeLookup(files, directory);

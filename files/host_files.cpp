@@ -13,7 +13,7 @@ HostFiles& HostFiles::operator=(HostFiles&&) noexcept = default;
 
 // One DOS view for the run, shared by the lookup and the text input, so that
 // both see the same short names and each directory is read once.
-HostFiles OpenHostFiles() {
+HostFiles MakeHostFiles() {
   HostFiles files;
   files.directories = std::make_unique<PosixDirectories>();
   files.view = std::make_unique<DosView>(*files.directories);
