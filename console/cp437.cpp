@@ -52,10 +52,6 @@ constexpr std::pair<char32_t, std::uint8_t> kInputExtras[] = {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t byte) {
-  return kGlyphs[byte];
-}
-
 std::string Cp437ToUtf8(std::uint8_t byte) {
   const char32_t code = kGlyphs[byte];
   std::string out;

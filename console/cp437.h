@@ -7,11 +7,8 @@
 
 namespace toz {
 
-// The glyph of `byte` as a Unicode code point: 01h is U+263A, 1Bh U+2190,
-// DBh U+2588; 00h shows as a blank.
-char32_t Cp437ToUnicode(std::uint8_t byte);
-
-// The glyph of `byte` encoded as UTF-8: one to three bytes.
+// The glyph of `byte` encoded as UTF-8, one to three bytes: 01h is U+263A,
+// 1Bh U+2190, DBh U+2588; 00h shows as a blank.
 std::string Cp437ToUtf8(std::uint8_t byte);
 
 // The byte a typed character gives: itself below 80h; for others the byte
