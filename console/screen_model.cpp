@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/byte_scan.h"
 #include "base/error_code.h"
 
@@ -52,6 +56,35 @@ std::size_t CharacterRun(std::string_view text, std::size_t limit) {
     ++count;
   }
   return count;
+}
+
+// Whether no byte of `text` is 7Fh or above: for characters, none of which
+// is below 20h, whether they are all printable ASCII. No early way out, so
+// that a row of ASCII costs a few instructions.
+bool BelowDelete(std::string_view text) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const __m128i delete_ = _mm_set1_epi8(0x7F);
+    __m128i high = _mm_setzero_si128();
+    auto add = [&](std::size_t at) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      high = _mm_or_si128(high, _mm_cmpeq_epi8(_mm_max_epu8(block, delete_), block));
+    };
+    for (std::size_t at = 0; at + 16 <= size; at += 16) {
+      add(at);
+    }
+    add(size - 16);  // the last bytes, overlapping ones already seen
+    return _mm_movemask_epi8(high) == 0;
+  }
+#endif
+  for (std::size_t at = 0; at < size; ++at) {
+    if (static_cast<std::uint8_t>(data[at]) >= 0x7F) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -133,6 +166,17 @@ void ScreenModel::PrintLine(std::string_view text) {
     LineEnd();
   }
   Write(text);
+  LineEnd();
+  FollowCursor();
+}
+
+void ScreenModel::PrintPlainLine(std::string_view text) {
+  Touch();
+  StartOutput();
+  if (NeedsLineEndFirst(OutputColumn(), text.size(), width_)) {
+    LineEnd();
+  }
+  WriteCharacters(text);
   LineEnd();
   FollowCursor();
 }
@@ -226,21 +270,42 @@ std::size_t ScreenModel::WriteRun(std::string_view text) {
   const std::string_view fits = text.substr(0, static_cast<std::size_t>(width_ - column_ + 1));
   // Printable ASCII first, the bytes of almost every help file.
   const std::size_t plain = FindOutsideRange<0x20, 0x7E>(fits);
-  const std::size_t count = plain + CharacterRun(fits.substr(plain), fits.size() - plain);
-  std::size_t at = Index(row_, column_);
-  std::memcpy(bytes_.data() + at, text.data(), count);
+  const std::size_t count =
+      plain == fits.size() ? plain : plain + CharacterRun(fits.substr(plain), fits.size() - plain);
+  PlaceOnRow(text.substr(0, count), count == plain);
+  return count;
+}
+
+// Text that holds only characters: row by row, with no look for a byte that
+// acts.
+void ScreenModel::WriteCharacters(std::string_view text) {
+  while (!text.empty()) {
+    if (rowFull_) {
+      LineEnd();
+    }
+    const std::string_view fits = text.substr(0, static_cast<std::size_t>(width_ - column_ + 1));
+    PlaceOnRow(fits, BelowDelete(fits));
+    text.remove_prefix(fits.size());
+  }
+}
+
+// `characters` from the output position on, all on its row; `ascii` when
+// they are all printable ASCII.
+void ScreenModel::PlaceOnRow(std::string_view characters, bool ascii) {
+  const std::size_t count = characters.size();
+  const std::size_t at = Index(row_, column_);
+  std::memcpy(bytes_.data() + at, characters.data(), count);
   std::memset(attributes_.data() + at, attribute_, count);
-  if (count == plain) {
-    renderer_.PlacePlainText(row_, column_, text.substr(0, count), attribute_);
+  if (ascii) {
+    renderer_.PlacePlainText(row_, column_, characters, attribute_);
   } else {
-    renderer_.PlaceText(row_, column_, text.substr(0, count), attribute_);
+    renderer_.PlaceText(row_, column_, characters, attribute_);
   }
   column_ += static_cast<int>(count);
   if (column_ > width_) {
     column_ = width_;
     rowFull_ = true;
   }
-  return count;
 }
 
 void ScreenModel::WritePrintable(std::uint8_t byte) {

@@ -65,6 +65,8 @@ class ScreenModel {
   void SetColor(std::int16_t foreground, std::int16_t background);
   void Print(std::string_view text);
   void PrintLine(std::string_view text);
+  // PrintLine of a text with no byte below 20h, none of which acts.
+  void PrintPlainLine(std::string_view text);
   void PrintNumber(std::int16_t value);
   std::int16_t Column() const;
   void ShowCursor();
@@ -89,6 +91,8 @@ class ScreenModel {
   void WriteControl(std::uint8_t byte);
   void WritePrintable(std::uint8_t byte);
   std::size_t WriteRun(std::string_view text);
+  void WriteCharacters(std::string_view text);
+  void PlaceOnRow(std::string_view characters, bool ascii);
   void Tab();
   void LineEnd();
   void Scroll(std::uint8_t attribute);

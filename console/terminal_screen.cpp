@@ -36,6 +36,20 @@ void TerminalScreen::PrintLine(std::string_view text) {
   out_->FlushIfFull();
 }
 
+void TerminalScreen::PrintPlainLine(std::string_view text) {
+  model_.PrintPlainLine(text);
+  out_->FlushIfFull();
+}
+
+void TerminalScreen::PrintPlainLines(std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\r');
+    model_.PrintPlainLine(lines.substr(0, end));
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
+    out_->FlushIfFull();
+  }
+}
+
 void TerminalScreen::PrintNumber(std::int16_t value) {
   model_.PrintNumber(value);
   out_->FlushIfFull();

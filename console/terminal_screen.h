@@ -26,6 +26,8 @@ class TerminalScreen : public Screen {
   void SetColor(std::int16_t foreground, std::int16_t background) override;
   void Print(std::string_view text) override;
   void PrintLine(std::string_view text) override;
+  void PrintPlainLine(std::string_view text) override;
+  void PrintPlainLines(std::string_view lines) override;
   void PrintNumber(std::int16_t value) override;
   std::int16_t Column() const override { return model_.Column(); }
   void ShowCursor() override;

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_code.h"
 #include "console/screen_model.h"
 #include "fuzz/check.h"
-#include "base/error_code.h"
 
 namespace {
 
@@ -50,6 +50,16 @@ class CheckingRenderer : public toz::ScreenRenderer {
       TOZ_FUZZ_CHECK(!IsControl(static_cast<std::uint8_t>(bytes[i])));
       Cell(row, column + static_cast<int>(i)) = {static_cast<std::uint8_t>(bytes[i]), attribute};
     }
+  }
+  // Text sent as it is must be printable ASCII: any other byte needs its glyph.
+  void PlacePlainText(int row,
+                      int column,
+                      std::string_view bytes,
+                      std::uint8_t attribute) override {
+    for (const char byte : bytes) {
+      TOZ_FUZZ_CHECK(byte >= 0x20 && byte <= 0x7E);
+    }
+    PlaceText(row, column, bytes, attribute);
   }
   void ScrollWindow(std::uint8_t attribute) override {
     ScrollRows(cells_, width_, height_, attribute);
@@ -318,8 +328,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 'L': {
         const std::string text = input.Text();
         mayClear = text.find('\x0c') != std::string::npos;
+        // A line with no byte below 20h goes, every other length, the way
+        // the pager sends such lines, which must come to the same.
+        const bool plainLine =
+            text.size() % 2 == 1 && std::all_of(text.begin(), text.end(), [](char c) {
+              return static_cast<std::uint8_t>(c) >= 0x20;
+            });
         if (operation == 'P') {
           model.Print(text);
+        } else if (plainLine) {
+          model.PrintPlainLine(text);
         } else {
           model.PrintLine(text);
         }
