@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
   toz::Console console = toz::TakeOverConsole();
   toz::HostFiles files = toz::MakeHostFiles();
   const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
-  const std::unique_ptr<toz::ProcessHost> process = toz::MakeHostProcess();
+  const std::unique_ptr<toz::ProcessHost> process = toz::MakeHostProcess(0, console.output);
   const std::string installedHelp = toz::ExistingHelpDirectory(TOZ_INSTALLED_HELP_DIRECTORY);
   toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
                                             *files.textInput, environment, *process,

@@ -1,17 +1,20 @@
 #include "console/console.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <utility>
 
-#include "console/cursor_report.h"
+#include "console/host_locale.h"
 #include "console/redirected_screen.h"
-#include "console/terminal.h"
-#include "console/terminal_restore.h"
+#include "console/cursor_report.h"
+#include "console/terminal_codes.h"
+#include "console/terminal_keyboard.h"
+#include "console/terminal_owner.h"
 #include "console/terminal_screen.h"
 
 namespace toz {
@@ -21,58 +24,92 @@ namespace {
 // noticed when the terminal never answers.
 constexpr std::chrono::milliseconds kCursorReportWait{300};
 
-// True when both descriptors are the same terminal, so that a question
-// written to one is answered on the other.
-bool SameTerminal(int inputFd, int outputFd) {
-  struct stat input {};
-  struct stat output {};
-  return fstat(inputFd, &input) == 0 && fstat(outputFd, &output) == 0 &&
-         input.st_rdev == output.st_rdev && input.st_dev == output.st_dev;
-}
+// The one screen of the program, shared by the Console's handle, the
+// keyboard's flush and the give-back. Before each operation the terminal's
+// owner handles a stop, continue or resize that came meanwhile, so that the
+// operation works on the terminal as it is now.
+class SharedScreen : public Screen {
+ public:
+  SharedScreen(std::shared_ptr<Screen> screen, std::shared_ptr<TerminalOwner> owner)
+      : screen_(std::move(screen)), owner_(std::move(owner)) {}
+  void SetColor(std::int16_t foreground, std::int16_t background) override {
+    Attend();
+    screen_->SetColor(foreground, background);
+  }
+  void Print(std::string_view text) override {
+    Attend();
+    screen_->Print(text);
+  }
+  void PrintLine(std::string_view text) override {
+    Attend();
+    screen_->PrintLine(text);
+  }
+  void PrintNumber(std::int16_t value) override {
+    Attend();
+    screen_->PrintNumber(value);
+  }
+  std::int16_t Column() const override { return screen_->Column(); }
+  void ShowCursor() override {
+    Attend();
+    screen_->ShowCursor();
+  }
+  void Flush() override { screen_->Flush(); }
+  int Height() const override { return screen_->Height(); }
 
-// SIGPIPE would end the program at a closed pipe; a failed write is ignored instead.
-void IgnoreBrokenPipe(UndoList& undo) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  auto previous = std::make_shared<struct sigaction>();
-  sigaction(SIGPIPE, &ignore, previous.get());
-  undo.Push([previous] { sigaction(SIGPIPE, previous.get(), nullptr); });
-}
+ private:
+  void Attend() {
+    if (owner_->Pending()) {
+      owner_->Attend();
+    }
+  }
+  std::shared_ptr<Screen> screen_;
+  std::shared_ptr<TerminalOwner> owner_;
+};
 
-// Puts the input terminal in raw mode; the modes it had, when it is a terminal.
-std::optional<termios> TakeOverInput(int inputFd, UndoList& undo) {
+// Puts the input terminal in raw mode; its modes, when it is a terminal.
+std::optional<termios> TakeOverInput(int inputFd, TerminalOwner& owner) {
   termios original{};
   if (isatty(inputFd) == 0 || tcgetattr(inputFd, &original) != 0) {
     return std::nullopt;
   }
-  termios raw = RawMode(original);
-  tcsetattr(inputFd, TCSANOW, &raw);
-  undo.Push([inputFd, original] { tcsetattr(inputFd, TCSANOW, &original); });
+  owner.SetModes(inputFd, RawMode(original));
   return original;
 }
+
+// Where the console's terminal is: both descriptors, and which one tells
+// the size.
+struct ConsoleFds {
+  int input;
+  int output;
+  bool inputIsTerminal;
+  // With standard output redirected the console is still the input's
+  // terminal, whose width the fitting rule uses.
+  int SizeFd() const { return isatty(output) != 0 || !inputIsTerminal ? output : input; }
+  // The terminal can be asked where its cursor is.
+  bool CanAsk() const { return inputIsTerminal && SameTerminal(input, output); }
+};
 
 struct ScreenSetUp {
   std::shared_ptr<Screen> screen;
   std::shared_ptr<TerminalScreen> terminal;  // null when redirected
 };
 
-ScreenSetUp MakeScreen(int inputFd, int outputFd, bool inputIsTerminal, std::string& typedAhead) {
-  auto out = std::make_shared<OutputBuffer>(outputFd);
+ScreenSetUp MakeScreen(const ConsoleFds& fds,
+                       const HostLocale& locale,
+                       std::shared_ptr<OutputBuffer> out,
+                       std::string& typedAhead) {
   std::optional<TerminalCodes> codes;
-  if (isatty(outputFd) != 0) {
-    codes = LoadTerminalCodes(outputFd);
+  if (isatty(fds.output) != 0) {
+    codes = LoadTerminalCodes(fds.output);
   }
-  // With standard output redirected the console is still the input's
-  // terminal, whose width the fitting rule uses.
-  WindowSize size = TerminalSize(isatty(outputFd) != 0 || !inputIsTerminal ? outputFd : inputFd);
-  RendererOptions options{std::max(size.columns, 1), std::max(size.rows, 2), LocaleIsUtf8(),
-                          WantsDirectColor()};
+  WindowSize size = TerminalSize(fds.SizeFd());
+  RendererOptions options{std::max(size.columns, 1), std::max(size.rows, 2), locale.utf8,
+                          locale.directColor};
   if (!codes) {
     // A terminal that cannot show the screen still gets no byte of a text
     // that would act on it.
     std::optional<PlainTerminalGlyphs> plain;
-    if (isatty(outputFd) != 0) {
+    if (isatty(fds.output) != 0) {
       plain = options.utf8 ? PlainTerminalGlyphs::kUtf8 : PlainTerminalGlyphs::kAscii;
     }
     return {std::make_shared<RedirectedScreen>(out, options.width, 1, plain), nullptr};
@@ -80,8 +117,8 @@ ScreenSetUp MakeScreen(int inputFd, int outputFd, bool inputIsTerminal, std::str
   // Without an answer the program acts as if started from a prompt on the
   // bottom row: column 1 of row H.
   CursorPosition start{options.height, 1};
-  if (inputIsTerminal && SameTerminal(inputFd, outputFd)) {
-    if (auto reported = AskCursorPosition(inputFd, outputFd, kCursorReportWait, typedAhead)) {
+  if (fds.CanAsk()) {
+    if (auto reported = AskCursorPosition(fds.input, fds.output, kCursorReportWait, typedAhead)) {
       start = {std::clamp(reported->row, 1, options.height),
                std::clamp(reported->column, 1, options.width)};
     }
@@ -91,44 +128,87 @@ ScreenSetUp MakeScreen(int inputFd, int outputFd, bool inputIsTerminal, std::str
   return {terminal, terminal};
 }
 
+// The terminal's part of the give-back, and its retake after a continue or
+// a resize: the size and the cursor position learnt again, as at start-up.
+// Keys that arrive while the terminal is asked go to `typedAhead`.
+DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
+                           TerminalOwner& owner,
+                           const ConsoleFds& fds,
+                           std::shared_ptr<std::string> typedAhead) {
+  DisplayHooks hooks;
+  hooks.giveBack = [terminal] { terminal->Leave(); };
+  hooks.retake = [terminal, &owner, fds, typedAhead] {
+    terminal->Flush();
+    const WindowSize size = TerminalSize(fds.SizeFd());
+    CursorPosition at;
+    if (fds.CanAsk()) {
+      at = AskCursorPosition(fds.input, fds.output, kCursorReportWait, *typedAhead)
+               .value_or(CursorPosition{});
+    }
+    terminal->Retake(size, at.row, at.column);
+    owner.SetSignalGiveBack(fds.output, terminal->EmergencyReset());
+  };
+  return hooks;
+}
+
 }  // namespace
 
 Console TakeOverConsole(int inputFd, int outputFd) {
-  auto undo = std::make_shared<UndoList>();
-  IgnoreBrokenPipe(*undo);
-  std::optional<termios> inputModes = TakeOverInput(inputFd, *undo);
-  SignalRestore onSignal;
-  if (inputModes) {
-    onSignal.modesFd = inputFd;
-    onSignal.modes = *inputModes;
-  }
-  // A signal while the terminal is asked for its cursor must already find
-  // the input modes to put back.
-  InstallSignalRestore(onSignal);
-  undo->Push([] { RemoveSignalRestore(); });
-  std::string typedAhead;
-  ScreenSetUp setUp = MakeScreen(inputFd, outputFd, inputModes.has_value(), typedAhead);
-  std::string resetBytes;
+  auto owner = std::make_shared<TerminalOwner>();
+  // A closed pipe or a file-size limit on standard output would end the
+  // program; a failed write is ignored instead.
+  owner->IgnoreSignal(SIGPIPE);
+  owner->IgnoreSignal(SIGXFSZ);
+  const std::optional<termios> inputModes = TakeOverInput(inputFd, *owner);
+  const ConsoleFds fds{inputFd, outputFd, inputModes.has_value()};
+  const HostLocale locale = ReadHostLocale();
+  auto out = std::make_shared<OutputBuffer>(outputFd);
+  // A stop that cuts a write short is handled there and then.
+  out->OnInterrupt([weak = std::weak_ptr<TerminalOwner>(owner)] {
+    if (auto alive = weak.lock()) {
+      alive->Attend();
+    }
+  });
+  auto typedAhead = std::make_shared<std::string>();
+  ScreenSetUp setUp = MakeScreen(fds, locale, out, *typedAhead);
   if (setUp.terminal) {
-    resetBytes = setUp.terminal->EmergencyReset();
-    onSignal.outputFd = outputFd;
-    onSignal.resetBytes = resetBytes;
-    InstallSignalRestore(onSignal);
-  }
-  if (setUp.terminal) {
-    undo->Push([terminal = setUp.terminal] { terminal->Leave(); });
+    // The renderer sends every CR and LF itself, so the tty's output
+    // processing, which looks at every byte for an LF, can be left out. Only
+    // on the keyboard's own terminal.
+    termios modes{};
+    if (fds.CanAsk() && tcgetattr(outputFd, &modes) == 0) {
+      owner->SetModes(outputFd, WithoutOutputProcessing(modes));
+    }
+    owner->SetSignalGiveBack(outputFd, setUp.terminal->EmergencyReset());
+    owner->SetDisplay(TerminalHooks(setUp.terminal, *owner, fds, typedAhead));
   } else {
-    undo->Push([screen = setUp.screen] { screen->Flush(); });
+    owner->SetDisplay({[screen = setUp.screen] { screen->Flush(); }, {}});
   }
 
   auto flush = [screen = setUp.screen] { screen->Flush(); };
   Console console;
-  console.screen = setUp.screen;
-  const InputCodeset codeset = LocaleIsUtf8() ? InputCodeset::kUtf8 : InputCodeset::kLatin1;
-  console.keyboard = inputModes
-                         ? MakeTerminalKeyboard(inputFd, std::move(typedAhead), flush, codeset)
-                         : MakeRedirectedKeyboard(inputFd, flush);
-  console.restore = [undo] { undo->RunAll(); };
+  console.screen = std::make_shared<SharedScreen>(setUp.screen, owner);
+  console.output = out;
+  if (inputModes) {
+    TerminalKeyboardOptions options;
+    options.codeset = locale.Codeset();
+    options.wakeFd = owner->WakeFd();
+    options.attend = [owner, typedAhead] {
+      if (owner->Pending()) {
+        owner->Attend();
+      }
+      return std::exchange(*typedAhead, std::string());
+    };
+    console.keyboard =
+        MakeTerminalKeyboard(inputFd, std::exchange(*typedAhead, std::string()), flush, options);
+  } else {
+    console.keyboard = MakeRedirectedKeyboard(inputFd, flush, [owner] {
+      if (owner->Pending()) {
+        owner->Attend();
+      }
+    });
+  }
+  console.restore = [owner] { owner->GiveBack(); };
   return console;
 }
 

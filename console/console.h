@@ -6,6 +6,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/tty.h"
 
 namespace toz {
 
@@ -13,16 +14,19 @@ struct Console {
   // Shared with the keyboard's flush and the restore.
   std::shared_ptr<Screen> screen;
   std::unique_ptr<Keyboard> keyboard;
-  // Puts back everything taken over at start-up: the terminal's input mode,
-  // cursor position, shape and visibility, scrolling region, autowrap and
-  // default attributes. The screen content stays. Safe to call twice.
+  // The one writer of standard output, which the screen writes through.
+  std::shared_ptr<OutputBuffer> output;
+  // Puts back everything taken over at start-up: the terminal's modes,
+  // cursor position, shape and visibility, scrolling region, autowrap,
+  // default attributes, and the signal dispositions. The screen content
+  // stays. Safe to call twice.
   std::function<void()> restore;
 };
 
 // Takes over the console on `inputFd` and `outputFd`: decides whether each is
 // the console or redirected, puts a terminal into raw mode, learns geometry
-// and cursor position, and installs the restore for signals that end the
-// process.
+// and cursor position, and catches the signals that end, stop or continue
+// the process or resize its terminal.
 Console TakeOverConsole(int inputFd = 0, int outputFd = 1);
 
 }  // namespace toz

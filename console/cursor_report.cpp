@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-#include "console/terminal.h"
+#include "console/tty.h"
 
 namespace toz {
 namespace {

@@ -19,11 +19,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The keyboard of a terminal in raw mode. It reads whatever has arrived
-// without waiting and hands out one decoded key per poll. Callers spin on
-// PollKey, so after an empty poll the next one may rest in poll(2): the
-// processor sleeps, and a key that arrives wakes it at once. The first empty
-// poll never rests, so that the exit drain ends at once.
+// The keyboard of a terminal in raw mode. PollKey reads whatever has arrived
+// without waiting and hands out one decoded key per poll. WaitKey sleeps in
+// poll(2) until a byte arrives, the owner of the terminal has something to
+// handle, or an unfinished sequence (a lone ESC) must be settled: a program
+// waiting at a prompt wakes up for nothing else.
 class TerminalKeyboard final : public Keyboard {
  public:
   TerminalKeyboard(int fd,
@@ -32,36 +32,51 @@ class TerminalKeyboard final : public Keyboard {
                    const TerminalKeyboardOptions& options)
       : fd_(fd),
         beforeWait_(std::move(beforeWait)),
-        rest_(options.rest),
+        wakeFd_(options.wakeFd),
+        attend_(options.attend),
         decoder_(options.codeset),
         lastInput_(Clock::now()) {
     decoder_.Feed(typedAhead);
   }
 
   std::string PollKey() override {
+    Attend();
     // Keys already decoded come first. An unfinished sequence is settled only
     // after reading: its rest may have arrived while the program was busy.
     if (auto key = decoder_.Next()) {
-      return Found(std::move(*key));
+      return std::move(*key);
     }
     ReadInput(milliseconds(0));
-    if (auto key = TakeKey()) {
-      return Found(std::move(*key));
-    }
-    if (emptyPolls_ > 0) {
-      Rest();
-      if (auto key = TakeKey()) {
-        return Found(std::move(*key));
+    return TakeKey().value_or("");
+  }
+
+  std::string WaitKey() override {
+    for (;;) {
+      std::string key = PollKey();
+      if (!key.empty()) {
+        return key;
+      }
+      // What the program printed is shown first: its prompt must be on the
+      // screen while it waits.
+      beforeWait_();
+      if (!Sleep()) {
+        return "";
       }
     }
-    ++emptyPolls_;
-    return "";
   }
 
  private:
-  std::string Found(std::string key) {
-    emptyPolls_ = 0;
-    return key;
+  void Attend() {
+    if (attend_) {
+      if (std::string bytes = attend_(); !bytes.empty()) {
+        Feed(bytes);
+      }
+    }
+  }
+
+  void Feed(std::string_view bytes) {
+    decoder_.Feed(bytes);
+    lastInput_ = Clock::now();
   }
 
   Clock::time_point EscapeDeadline() const { return lastInput_ + KeyDecoder::kEscapeWait; }
@@ -79,19 +94,26 @@ class TerminalKeyboard final : public Keyboard {
     return std::nullopt;
   }
 
-  // Sleeps until input arrives, for the rest at most, and no later than the
-  // end of the escape wait. What the program printed is shown first: the
-  // caller is waiting for a key, so its prompt must be on the screen.
-  void Rest() {
-    milliseconds wait = rest_;
+  // Sleeps until the terminal has input for ReadInput, or the escape wait
+  // ends; false when the owner's wake-up (or a signal) came instead and was
+  // handled.
+  bool Sleep() {
+    int wait = -1;
     if (decoder_.Waiting()) {
       const auto left = std::chrono::ceil<milliseconds>(EscapeDeadline() - Clock::now());
-      wait = std::clamp(left, milliseconds(0), wait);
+      wait = static_cast<int>(std::max(left, milliseconds(0)).count());
     }
-    beforeWait_();
-    if (wait > milliseconds(0)) {
-      ReadInput(wait);
+    std::array<pollfd, 2> ready{{{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
+    const int count = poll(ready.data(), wakeFd_ >= 0 ? 2 : 1, wait);
+    if ((count < 0 && errno == EINTR) || (count > 0 && ready[1].revents != 0)) {
+      // Read here too, so that a wake-up already handled cannot wake every
+      // later wait; one read takes all a wake-up pipe holds.
+      char drain[256];
+      [[maybe_unused]] const ssize_t taken = count > 0 ? read(wakeFd_, drain, sizeof drain) : 0;
+      Attend();
+      return false;
     }
+    return true;
   }
 
   // Reads what the terminal holds, waiting up to `wait` for it. A hang-up or
@@ -112,8 +134,7 @@ class TerminalKeyboard final : public Keyboard {
     if ((ready.revents & POLLIN) != 0) {
       const ssize_t length = read(fd_, buffer_.data(), buffer_.size());
       if (length > 0) {
-        decoder_.Feed(std::string_view(buffer_.data(), static_cast<std::size_t>(length)));
-        lastInput_ = Clock::now();
+        Feed(std::string_view(buffer_.data(), static_cast<std::size_t>(length)));
         return;
       }
       if (length < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -133,10 +154,10 @@ class TerminalKeyboard final : public Keyboard {
 
   int fd_;
   std::function<void()> beforeWait_;
-  milliseconds rest_;
+  int wakeFd_;
+  std::function<std::string()> attend_;
   KeyDecoder decoder_;
   Clock::time_point lastInput_;  // when bytes last arrived
-  int emptyPolls_ = 0;           // empty results in a row
   std::array<char, 1024> buffer_{};
 };
 
@@ -145,8 +166,8 @@ class TerminalKeyboard final : public Keyboard {
 // left over from the last one.
 class RedirectedKeyboard final : public Keyboard {
  public:
-  RedirectedKeyboard(int fd, std::function<void()> beforeWait)
-      : fd_(fd), beforeWait_(std::move(beforeWait)) {}
+  RedirectedKeyboard(int fd, std::function<void()> beforeWait, std::function<void()> attend)
+      : fd_(fd), beforeWait_(std::move(beforeWait)), attend_(std::move(attend)) {}
 
   std::string PollKey() override {
     if (next_ == end_) {
@@ -166,12 +187,19 @@ class RedirectedKeyboard final : public Keyboard {
         return;
       }
       if (length < 0 && errno == EINTR) {
+        // A stop, say, which the terminal's owner handles before the read
+        // goes on.
+        if (attend_) {
+          attend_();
+        }
         continue;
       }
       // A descriptor inherited in non-blocking mode: wait for the byte.
       if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         pollfd ready{fd_, POLLIN, 0};
-        poll(&ready, 1, -1);
+        if (poll(&ready, 1, -1) < 0 && errno == EINTR && attend_) {
+          attend_();
+        }
         continue;
       }
       throw InputEnded{};  // the end of the input, or a read error
@@ -180,6 +208,7 @@ class RedirectedKeyboard final : public Keyboard {
 
   int fd_;
   std::function<void()> beforeWait_;
+  std::function<void()> attend_;
   std::array<char, 4096> buffer_{};
   std::size_t next_ = 0;
   std::size_t end_ = 0;
@@ -204,8 +233,10 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
   return MakeTerminalKeyboard(fd, std::move(typedAhead), std::move(beforeWait), options);
 }
 
-std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd, std::function<void()> beforeWait) {
-  return std::make_unique<RedirectedKeyboard>(fd, std::move(beforeWait));
+std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
+                                                 std::function<void()> beforeWait,
+                                                 std::function<void()> attend) {
+  return std::make_unique<RedirectedKeyboard>(fd, std::move(beforeWait), std::move(attend));
 }
 
 }  // namespace toz

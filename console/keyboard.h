@@ -22,6 +22,11 @@ class Keyboard {
   // key, 00h and the PC scan code for an extended key. On redirected input,
   // one byte per call, and InputEnded at the end of the input.
   virtual std::string PollKey() = 0;
+  // The next key, sleeping until one comes where the keyboard can (a
+  // terminal); "" when the wait was cut short because the terminal changed
+  // (a resize, a continue after a stop), so that a prompt can show itself
+  // again. Without a way to sleep it is PollKey, and the caller's loop spins.
+  virtual std::string WaitKey() { return PollKey(); }
 };
 
 // The lower-case form of a key string or text, byte by byte.
@@ -30,14 +35,17 @@ std::string LowerCase(std::string_view text);
 // The keyboard of a terminal on `fd`, already in raw mode, whose bytes from
 // 80h up are read in `codeset`. `typedAhead` holds bytes read before the
 // keyboard existed (keys typed during start-up), which come first.
-// `beforeWait` is called before any poll that may block.
+// `beforeWait` is called before every wait for a key.
 std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                                std::string typedAhead,
                                                std::function<void()> beforeWait,
                                                InputCodeset codeset);
 
 // Redirected standard input on `fd`: one key per byte, every value unchanged.
-// `beforeWait` is called before every read.
-std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd, std::function<void()> beforeWait);
+// `beforeWait` is called before every read, `attend` (when set) whenever a
+// signal cut a read short.
+std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
+                                                 std::function<void()> beforeWait,
+                                                 std::function<void()> attend = {});
 
 }  // namespace toz

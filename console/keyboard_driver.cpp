@@ -1,9 +1,9 @@
-// Takes over the console and polls the keyboard as the prompts do, printing
+// Takes over the console and waits for keys as the prompts do, printing
 // every key string in hex ("key 00 48"), until a given key; then gives the
 // console back. For the end-to-end tests and the idle benchmark:
 //   --end=HEX      the key that ends the run, in hex bytes (default 71, "q")
 //   --busy=N       the key "b" prints N lines without polling in between
-//   --no-rest      a keyboard that never rests, for the benchmark's baseline
+//   --no-rest      a loop that spins on PollKey, for the benchmark's baseline
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,9 +12,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
-#include "console/terminal.h"
-#include "console/terminal_keyboard.h"
 
 namespace {
 
@@ -70,7 +67,11 @@ void PrintBusyLines(toz::Screen& screen, int count) {
 void PollLoop(toz::Console& console, const DriverOptions& options) {
   toz::Screen& screen = *console.screen;
   for (;;) {
-    const std::string key = console.keyboard->PollKey();
+    if (!options.rest) {
+      screen.Flush();  // a spinning loop shows its output itself
+    }
+    const std::string key =
+        options.rest ? console.keyboard->WaitKey() : console.keyboard->PollKey();
     if (key.empty()) {
       continue;
     }
@@ -89,13 +90,6 @@ void PollLoop(toz::Console& console, const DriverOptions& options) {
 int main(int argc, char** argv) {
   const DriverOptions options = ReadOptions(argc, argv);
   toz::Console console = toz::TakeOverConsole(0, 1);
-  if (!options.rest && isatty(0) != 0) {
-    toz::TerminalKeyboardOptions spin;
-    spin.codeset = toz::LocaleIsUtf8() ? toz::InputCodeset::kUtf8 : toz::InputCodeset::kLatin1;
-    spin.rest = std::chrono::milliseconds(0);
-    console.keyboard = toz::MakeTerminalKeyboard(
-        0, "", [screen = console.screen.get()] { screen->Flush(); }, spin);
-  }
   console.screen->PrintLine("ready");
   try {
     PollLoop(console, options);

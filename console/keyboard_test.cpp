@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -124,18 +125,45 @@ TEST_F(TerminalKeyboardTest, TypedAheadComesFirstAndNothingIsLost) {
   EXPECT_EQ(keyboard->PollKey(), "");
 }
 
-TEST_F(TerminalKeyboardTest, FirstEmptyPollDoesNotWait) {
+// PollKey never waits and never flushes; WaitKey shows the screen once and
+// sleeps until the key comes.
+TEST_F(TerminalKeyboardTest, PollNeverWaitsAndTheWaitSleepsUntilAKey) {
   auto keyboard = Make("");
   EXPECT_EQ(keyboard->PollKey(), "");
+  EXPECT_EQ(keyboard->PollKey(), "");
   EXPECT_EQ(waits_, 0);
-  EXPECT_EQ(keyboard->PollKey(), "");
-  EXPECT_EQ(waits_, 1);  // the screen is flushed before the rest
-  pipe_.Write("q");
-  EXPECT_EQ(PollUntilKey(*keyboard), "q");
-  // After a key the next empty poll returns at once again.
-  const int before = waits_;
-  EXPECT_EQ(keyboard->PollKey(), "");
-  EXPECT_EQ(waits_, before);
+  std::thread typist([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pipe_.Write("q");
+  });
+  EXPECT_EQ(keyboard->WaitKey(), "q");
+  typist.join();
+  EXPECT_EQ(waits_, 1);  // the screen is flushed before the sleep
+  pipe_.Write("r");
+  EXPECT_EQ(keyboard->WaitKey(), "r");
+  EXPECT_EQ(waits_, 1);  // a key already there is taken without a sleep
+}
+
+// The owner's wake-up cuts a wait short: what it has pending is handled, the
+// keys it read meanwhile come first, and the wait gives "" so that the
+// prompt shows itself again.
+TEST_F(TerminalKeyboardTest, WakeUpEndsTheWaitAndItsKeysComeFirst) {
+  Pipe wake;
+  int attended = 0;
+  TerminalKeyboardOptions options;
+  options.wakeFd = wake.reader();
+  // Every poll asks the owner; the second time is the wake-up's.
+  options.attend = [&attended] { return std::string(++attended == 2 ? "k" : ""); };
+  auto keyboard = MakeTerminalKeyboard(
+      pipe_.reader(), "", [] {}, options);
+  wake.Write("!");
+  EXPECT_EQ(keyboard->WaitKey(), "");
+  EXPECT_EQ(attended, 2);
+  EXPECT_EQ(keyboard->WaitKey(), "k");
+  pollfd emptied{wake.reader(), POLLIN, 0};
+  EXPECT_EQ(poll(&emptied, 1, 0), 0);
+  pipe_.Write("x");
+  EXPECT_EQ(keyboard->PollKey(), "x");
 }
 
 TEST_F(TerminalKeyboardTest, LoneEscapeBecomesEscapeAfterTheWait) {

@@ -13,7 +13,7 @@ void AskChoice(Screen& screen,
   for (;;) {
     // Shown on every pass, so the cursor is visible while the program waits.
     screen.ShowCursor();
-    std::string key = keyboard.PollKey();
+    std::string key = keyboard.WaitKey();
     if (key.empty()) {
       continue;
     }
@@ -34,7 +34,7 @@ void WaitForAnyKey(Screen& screen, Keyboard& keyboard) {
   screen.ShowCursor();
   screen.Print("Press any key to continue:");
   // Any key counts, an extended key too; it is not echoed.
-  while (keyboard.PollKey().empty()) {
+  while (keyboard.WaitKey().empty()) {
   }
   screen.PrintLine("");
 }

@@ -33,6 +33,10 @@ class Screen {
   // Shows the cursor at the output position; it stays visible from then on.
   virtual void ShowCursor() = 0;
 
+  // The screen's rows H on a terminal that the program drives; 0 when
+  // standard output is redirected (or a terminal shown as plain text).
+  virtual int Height() const { return 0; }
+
   // Sends what is buffered to the terminal or to standard output. Called
   // before every keyboard poll that may wait, every sleep and the end.
   virtual void Flush() = 0;

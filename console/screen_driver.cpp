@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "base/error_code.h"
+#include "console/console.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void RunLine(toz::Console& console, const std::string& line) {
   } else if (command == "cursor") {
     screen.ShowCursor();
   } else if (command == "waitkey") {
-    while (console.keyboard->PollKey().empty()) {
+    while (console.keyboard->WaitKey().empty()) {
     }
   } else if (command == "lines") {
     PrintFileLines(screen, RestOfLine(words));

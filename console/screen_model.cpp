@@ -198,6 +198,54 @@ void ScreenModel::ShowCursor() {
   renderer_.PlaceCursor(row_, CursorColumn());
 }
 
+void ScreenModel::Retake(int width, int height, int cursorRow, int cursorColumn) {
+  const bool reported = cursorRow > 0 && cursorColumn > 0;
+  const int oldWidth = width_;
+  if (width != width_ || height != height_) {
+    KeepCells(width, height);
+  }
+  const int row = reported ? cursorRow : row_;
+  // On the bottom row, outside the window: as at start-up, the next output
+  // scrolls the window once.
+  scrollArmed_ = scrollArmed_ || row >= height;
+  row_ = std::clamp(row, 1, height - 1);
+  if (rowFull_) {
+    // The terminal shows the cursor on the row's last character.
+    const int last = reported ? cursorColumn : oldWidth;
+    rowFull_ = last == width;
+    column_ = std::min(last + 1, width);
+  } else {
+    column_ = std::clamp(reported ? cursorColumn : column_, 1, width);
+  }
+  if (cursorVisible_) {
+    renderer_.ShowCursor();
+    renderer_.PlaceCursor(row_, CursorColumn());
+  } else if (startCursorHidden_) {
+    renderer_.HideCursor();
+  }
+}
+
+// The window rows and columns that fit the new size keep their cells, from
+// the top; the rest is blank.
+void ScreenModel::KeepCells(int width, int height) {
+  const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<std::uint8_t> bytes(size, ' ');
+  std::vector<std::uint8_t> attributes(size, kStartAttribute);
+  const int rows = std::min(height_, height) - 1;
+  const auto columns = static_cast<std::size_t>(std::min(width_, width));
+  for (int row = 1; row <= rows; ++row) {
+    const std::size_t from = Index(row, 1);
+    const std::size_t to = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width);
+    std::memcpy(bytes.data() + to, bytes_.data() + from, columns);
+    std::memcpy(attributes.data() + to, attributes_.data() + from, columns);
+  }
+  bytes_ = std::move(bytes);
+  attributes_ = std::move(attributes);
+  width_ = width;
+  height_ = height;
+  topRow_ = 0;
+}
+
 void ScreenModel::Touch() {
   if (scrollArmed_) {
     scrollArmed_ = false;

@@ -71,6 +71,14 @@ class ScreenModel {
   std::int16_t Column() const;
   void ShowCursor();
 
+  // The terminal changed size, or was given back and taken again: the
+  // screen is `width` x `height` (height 2 or more) now, and the terminal's
+  // cursor stands at `cursorRow`, `cursorColumn` (0 when it did not say).
+  // The output position follows the cursor into the new text window; a full
+  // row stays full only while its last column is the last one; the cells
+  // that fit are kept; the cursor's state goes to the renderer again.
+  void Retake(int width, int height, int cursorRow, int cursorColumn);
+
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Row() const { return row_; }
@@ -102,6 +110,7 @@ class ScreenModel {
   void FollowCursor();
   std::size_t Index(int row, int column) const;
   void FillRow(int row, std::uint8_t attribute);
+  void KeepCells(int width, int height);
 
   int width_;
   int height_;

@@ -1,7 +1,7 @@
-// The terminal keyboard with its settings open, for tests and the idle benchmark.
+// The terminal keyboard with its settings open, for the console, tests and
+// the idle benchmark.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,12 +13,17 @@ namespace toz {
 
 struct TerminalKeyboardOptions {
   InputCodeset codeset = InputCodeset::kUtf8;
-  // How long a poll may block when it finds no key for the second time in a
-  // row; zero never blocks, and the caller's loop spins.
-  std::chrono::milliseconds rest{20};
+  // Readable when the terminal's owner has something to handle (a stop, a
+  // continue, a resize): it wakes a wait for a key. -1 for none.
+  int wakeFd = -1;
+  // Handles what the owner has pending and returns the bytes it read from
+  // the keyboard meanwhile (keys typed while the terminal was asked where
+  // its cursor is). Called by every poll, and by a wait that wakeFd woke.
+  std::function<std::string()> attend;
 };
 
-// MakeTerminalKeyboard with the rest given, not the default.
+// MakeTerminalKeyboard with the codeset and the owner's hooks given, not
+// taken from the locale.
 std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                                std::string typedAhead,
                                                std::function<void()> beforeWait,

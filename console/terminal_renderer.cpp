@@ -17,10 +17,6 @@ constexpr unsigned kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA00
                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-std::string Csi(int n, char final) {
-  return "\x1b[" + std::to_string(n) + final;
-}
-
 // The length of the stretch at the front of `bytes` that is printable ASCII
 // (20h..7Eh), each byte its own glyph.
 std::size_t AsciiRun(std::string_view bytes) {
@@ -28,28 +24,6 @@ std::size_t AsciiRun(std::string_view bytes) {
 }
 
 }  // namespace
-
-TerminalCodes Ecma48Codes() {
-  TerminalCodes codes;
-  codes.moveTo = [](int row, int column) {
-    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';  // CUP
-  };
-  codes.moveToColumn = [](int column) { return Csi(column, 'G'); };  // CHA
-  codes.moveRight = [](int count) { return Csi(count, 'C'); };       // CUF
-  codes.moveLeft = [](int count) { return Csi(count, 'D'); };        // CUB
-  codes.scrollRegion = [](int top, int bottom) {
-    return "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';  // DECSTBM
-  };
-  codes.lineFeed = '\n';
-  codes.clearToEnd = "\x1b[J";  // ED 0
-  codes.bell = '\a';
-  codes.hideCursor = "\x1b[?25l";    // DECTCEM off
-  codes.showCursor = "\x1b[?25h";    // DECTCEM on
-  codes.autowrapOff = "\x1b[?7l";    // DECAWM off
-  codes.autowrapOn = "\x1b[?7h";     // DECAWM on
-  codes.resetAttributes = "\x1b[m";  // SGR 0
-  return codes;
-}
 
 TerminalRenderer::TerminalRenderer(TerminalCodes codes, RendererOptions options, std::string& out)
     : codes_(std::move(codes)), options_(options), out_(out) {
@@ -148,15 +122,16 @@ void TerminalRenderer::RingBell() {
 
 void TerminalRenderer::HideCursor() {
   sentAnything_ = true;
-  cursorTouched_ = true;
+  changes_.cursorVisibility = true;
   out_ += codes_.hideCursor;
 }
 
+// The underline only where the terminal takes a cursor shape.
 void TerminalRenderer::ShowCursor() {
   sentAnything_ = true;
-  cursorTouched_ = true;
-  shapeChanged_ = true;
-  out_ += "\x1b[4 q";  // DECSCUSR 4: steady underline
+  changes_.cursorVisibility = true;
+  changes_.cursorShape = changes_.cursorShape || !codes_.underlineCursor.empty();
+  out_ += codes_.underlineCursor;
   out_ += codes_.showCursor;
 }
 
@@ -169,40 +144,23 @@ void TerminalRenderer::Leave(int row, int column) {
   if (!sentAnything_) {
     return;
   }
-  // DECSTBM homes the cursor, so the region goes back before the last move.
-  if (setUp_) {
-    out_ += codes_.scrollRegion(1, options_.height);
-  }
-  out_ += codes_.moveTo(row, column);
-  if (shapeChanged_) {
-    out_ += "\x1b[0 q";  // DECSCUSR 0: the user's own shape
-  }
-  if (cursorTouched_) {
-    out_ += codes_.showCursor;
-  }
-  if (setUp_) {
-    out_ += codes_.autowrapOn;
-  }
-  if (attribute_) {
-    out_ += codes_.resetAttributes;
-  }
-  setUp_ = false;
+  out_ += GiveBackBytes(codes_, changes_, options_.height, CursorPlace{row, column});
   sentAnything_ = false;
-  cursorTouched_ = false;
-  shapeChanged_ = false;
-  cursorRow_.reset();
-  cursorColumn_.reset();
-  attribute_.reset();
+  changes_ = {};
+  Resize(options_.width, options_.height);
 }
 
 std::string TerminalRenderer::EmergencyReset() const {
-  // DECSC and DECRC keep the cursor where it is across DECSTBM's homing.
-  return "\x1b"
-         "7" +
-         codes_.scrollRegion(1, options_.height) +
-         "\x1b"
-         "8" +
-         "\x1b[0 q" + codes_.showCursor + codes_.autowrapOn + codes_.resetAttributes;
+  return GiveBackBytes(codes_, {true, true, true, true}, options_.height, std::nullopt);
+}
+
+void TerminalRenderer::Resize(int width, int height) {
+  options_.width = width;
+  options_.height = height;
+  setUp_ = false;
+  cursorRow_.reset();
+  cursorColumn_.reset();
+  attribute_.reset();
 }
 
 // The text window is the terminal's scrolling region, so the terminal itself
@@ -210,6 +168,7 @@ std::string TerminalRenderer::EmergencyReset() const {
 // wrap is the model's own line end.
 void TerminalRenderer::SetUp() {
   setUp_ = true;
+  changes_.regionAndAutowrap = true;
   out_ += codes_.autowrapOff;
   out_ += codes_.scrollRegion(1, options_.height - 1);
   cursorRow_.reset();
@@ -283,6 +242,7 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
   }
   out_ += "\x1b[" + codes + "m";
   attribute_ = attribute;
+  changes_.attributes = true;
 }
 
 std::string TerminalRenderer::ColorCode(int color, bool background) const {

@@ -4,35 +4,14 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/screen_model.h"
+#include "console/terminal_codes.h"
 
 namespace toz {
-
-// The terminal's control sequences, from terminfo or the ECMA-48 fallbacks.
-// Rows and columns count from 1.
-struct TerminalCodes {
-  std::function<std::string(int row, int column)> moveTo;
-  std::function<std::string(int column)> moveToColumn;
-  std::function<std::string(int count)> moveRight;
-  std::function<std::string(int count)> moveLeft;
-  std::function<std::string(int top, int bottom)> scrollRegion;
-  std::string lineFeed;  // scrolls the region when on its bottom row
-  std::string clearToEnd;
-  std::string bell;
-  std::string hideCursor;
-  std::string showCursor;
-  std::string autowrapOff;
-  std::string autowrapOn;
-  std::string resetAttributes;
-};
-
-// The ECMA-48 and xterm sequences, for a terminal without terminfo entries.
-TerminalCodes Ecma48Codes();
 
 struct RendererOptions {
   int width = 80;
@@ -62,6 +41,11 @@ class TerminalRenderer : public ScreenRenderer {
   // The bytes that give the terminal back wherever its cursor is, for a
   // signal handler that cannot know the output position.
   std::string EmergencyReset() const;
+  // The terminal now has `width` x `height` cells and shows nothing this
+  // renderer knows of (it was resized, or given back and taken again): the
+  // set-up and the attributes go out again before the next text.
+  void Resize(int width, int height);
+  int Height() const { return options_.height; }
 
  private:
   void EnsureSetUp() {
@@ -93,10 +77,11 @@ class TerminalRenderer : public ScreenRenderer {
   TerminalCodes codes_;
   RendererOptions options_;
   std::string& out_;
+  // The terminal has the text window as its region and autowrap off.
   bool setUp_ = false;
   bool sentAnything_ = false;
-  bool cursorTouched_ = false;
-  bool shapeChanged_ = false;
+  // What was changed since the take-over, for the give-back.
+  DisplayChanges changes_;
   // What the terminal is known to show; empty when unknown (after a
   // sequence that moves the cursor in a way the terminal decides).
   std::optional<int> cursorRow_;

@@ -1,6 +1,6 @@
 #include "console/terminal_screen.h"
 
-#include "console/terminal_restore.h"
+#include <algorithm>
 
 namespace toz {
 
@@ -11,15 +11,7 @@ TerminalScreen::TerminalScreen(std::shared_ptr<OutputBuffer> out,
                                int column)
     : out_(std::move(out)),
       renderer_(std::move(codes), options, out_->Pending()),
-      model_(options.width, options.height, row, column, renderer_) {
-  // The renderer sends every CR and LF itself, so the tty's output
-  // processing, which looks at every byte for an LF, can be left out. Only
-  // on the keyboard's own terminal, whose modes every end puts back, a
-  // signal's included.
-  if (SignalRestoresModesOf(out_->Fd())) {
-    savedOutputFlags_ = StopOutputProcessing(out_->Fd());
-  }
-}
+      model_(options.width, options.height, row, column, renderer_) {}
 
 void TerminalScreen::SetColor(std::int16_t foreground, std::int16_t background) {
   model_.SetColor(foreground, background);
@@ -63,10 +55,14 @@ void TerminalScreen::ShowCursor() {
 void TerminalScreen::Leave() {
   renderer_.Leave(model_.Row(), model_.CursorColumn());
   out_->Flush();
-  if (savedOutputFlags_) {
-    RestoreOutputFlags(out_->Fd(), *savedOutputFlags_);
-    savedOutputFlags_.reset();
-  }
+}
+
+void TerminalScreen::Retake(WindowSize size, int row, int column) {
+  const int width = std::max(size.columns, 1);
+  const int height = std::max(size.rows, 2);
+  renderer_.Resize(width, height);
+  model_.Retake(width, height, row, column);
+  out_->Flush();
 }
 
 }  // namespace toz

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "console/screen.h"
 #include "console/screen_model.h"
-#include "console/terminal.h"
 #include "console/terminal_renderer.h"
+#include "console/tty.h"
 
 namespace toz {
 
@@ -32,17 +31,20 @@ class TerminalScreen : public Screen {
   std::int16_t Column() const override { return model_.Column(); }
   void ShowCursor() override;
   void Flush() override { out_->Flush(); }
+  int Height() const override { return model_.Height(); }
 
   // Gives the terminal back, with the cursor at the output position, and
   // flushes.
   void Leave();
+  // Goes on with a terminal of `size` whose cursor stands at `row`,
+  // `column` (0 when unknown), after a resize or a continue.
+  void Retake(WindowSize size, int row, int column);
+  // The bytes that give the terminal back from a signal handler.
   std::string EmergencyReset() const { return renderer_.EmergencyReset(); }
   const ScreenModel& Model() const { return model_; }
 
  private:
   std::shared_ptr<OutputBuffer> out_;
-  // The terminal's output flags while its processing is off.
-  std::optional<tcflag_t> savedOutputFlags_;
   TerminalRenderer renderer_;
   ScreenModel model_;
 };

@@ -275,14 +275,18 @@ double NumericValue(std::string_view text) {
 }
 
 std::int16_t PageLengthFromText(std::string_view text) {
+  return GivenPageLength(text).value_or(kDefaultPageLength);
+}
+
+std::optional<std::int16_t> GivenPageLength(std::string_view text) {
   if (text.empty()) {
-    return kDefaultPageLength;
+    return std::nullopt;
   }
   const double value = std::floor(NumericValue(text));
   if (value > 0 && value <= std::numeric_limits<std::int16_t>::max()) {
     return static_cast<std::int16_t>(value);
   }
-  return kDefaultPageLength;
+  return std::nullopt;
 }
 
 }  // namespace toz

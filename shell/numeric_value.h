@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace toz {
@@ -16,6 +17,8 @@ double NumericValue(std::string_view text);
 // down, when that lies in 1..32767; 23 otherwise (an empty text included).
 // Raises what NumericValue raises.
 std::int16_t PageLengthFromText(std::string_view text);
+// The same, none when the text sets no page length.
+std::optional<std::int16_t> GivenPageLength(std::string_view text);
 
 inline constexpr std::int16_t kDefaultPageLength = 23;
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 namespace toz {
 
@@ -16,23 +17,13 @@ constexpr long kPauseMilliseconds = 1500;
 
 class HostProcess : public ProcessHost {
  public:
-  HostProcess(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {}
+  HostProcess(int inputFd, std::shared_ptr<OutputBuffer> output)
+      : inputFd_(inputFd), output_(std::move(output)) {}
 
-  void WriteStandardOutput(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t written = write(outputFd_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) {
-        continue;
-      }
-      if (written <= 0) {
-        return;  // nothing more can be shown; the end goes on
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
+  void WriteStandardOutput(std::string_view bytes) override { output_->Write(bytes); }
 
   bool ConsoleIsTerminal() const override {
-    return isatty(inputFd_) == 1 && isatty(outputFd_) == 1;
+    return isatty(inputFd_) == 1 && isatty(output_->Fd()) == 1;
   }
 
   void Pause() override {
@@ -45,13 +36,13 @@ class HostProcess : public ProcessHost {
 
  private:
   int inputFd_;
-  int outputFd_;
+  std::shared_ptr<OutputBuffer> output_;
 };
 
 }  // namespace
 
-std::unique_ptr<ProcessHost> MakeHostProcess(int inputFd, int outputFd) {
-  return std::make_unique<HostProcess>(inputFd, outputFd);
+std::unique_ptr<ProcessHost> MakeHostProcess(int inputFd, std::shared_ptr<OutputBuffer> output) {
+  return std::make_unique<HostProcess>(inputFd, std::move(output));
 }
 
 }  // namespace toz

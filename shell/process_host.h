@@ -1,16 +1,20 @@
 // What the end of the program needs of the host beyond the console services:
-// the failure report goes straight to standard output, not through Screen.
+// the failure report goes to standard output through the console's writer,
+// not through Screen.
 #pragma once
 
 #include <memory>
 #include <string_view>
+
+#include "console/tty.h"
 
 namespace toz {
 
 class ProcessHost {
  public:
   virtual ~ProcessHost() = default;
-  // Writes `bytes` straight to standard output; a failed write is ignored.
+  // Writes `bytes` to standard output, after what the screen left there; a
+  // failed write is ignored.
   virtual void WriteStandardOutput(std::string_view bytes) = 0;
   // True when both standard input and standard output are a terminal.
   virtual bool ConsoleIsTerminal() const = 0;
@@ -20,7 +24,8 @@ class ProcessHost {
   virtual void DiscardWaitingKeys() = 0;
 };
 
-// The host process on `inputFd` and `outputFd`.
-std::unique_ptr<ProcessHost> MakeHostProcess(int inputFd = 0, int outputFd = 1);
+// The host process with its keyboard on `inputFd` and standard output
+// written through `output`, the console's one writer.
+std::unique_ptr<ProcessHost> MakeHostProcess(int inputFd, std::shared_ptr<OutputBuffer> output);
 
 }  // namespace toz

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace toz {
 namespace {
@@ -31,11 +33,53 @@ std::string ReadWaiting(int fd) {
 TEST(HostProcessTest, WritesBytesStraightThroughAPipe) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  const auto process = MakeHostProcess(fds[0], fds[1]);
+  const auto process = MakeHostProcess(fds[0], std::make_shared<OutputBuffer>(fds[1]));
   EXPECT_FALSE(process->ConsoleIsTerminal());
   const std::string row("\r\nOverflow in module RAZIZIZ  at address 0001:0002\r\n\0x", 54);
   process->WriteStandardOutput(row);
   EXPECT_EQ(ReadWaiting(fds[0]), row);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// A report far larger than the pipe holds, to a pipe left non-blocking and
+// already full by whoever started the program: it arrives whole, after what
+// the screen wrote before it, as the reader takes the bytes.
+TEST(HostProcessTest, DeliversAReportWholeToAFullNonBlockingPipe) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+  std::string filler;
+  while (write(fds[1], "f", 1) == 1) {
+    filler += 'f';
+  }
+  auto output = std::make_shared<OutputBuffer>(fds[1]);
+  output->Pending() = "screen text";
+  const auto process = MakeHostProcess(fds[0], output);
+  std::string report;
+  for (int i = 0; report.size() < 100000; ++i) {
+    report += "report row " + std::to_string(i) + "\r\n";
+  }
+  std::string arrived;
+  std::thread reader([&] {
+    const std::size_t expected = filler.size() + 11 + report.size();
+    char buffer[4096];
+    while (arrived.size() < expected) {
+      pollfd entry{.fd = fds[0], .events = POLLIN, .revents = 0};
+      if (poll(&entry, 1, 10000) <= 0) {
+        return;
+      }
+      const ssize_t count = read(fds[0], buffer, sizeof buffer);
+      if (count <= 0) {
+        return;
+      }
+      arrived.append(buffer, static_cast<std::size_t>(count));
+    }
+  });
+  process->WriteStandardOutput(report);
+  reader.join();
+  EXPECT_EQ(arrived.size(), filler.size() + 11 + report.size());
+  EXPECT_TRUE(arrived == filler + "screen text" + report);
   close(fds[0]);
   close(fds[1]);
 }
@@ -45,7 +89,7 @@ TEST(HostProcessTest, IgnoresAFailedWrite) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
-  const auto process = MakeHostProcess(fds[1], fds[1]);
+  const auto process = MakeHostProcess(fds[1], std::make_shared<OutputBuffer>(fds[1]));
   const auto previous = signal(SIGPIPE, SIG_IGN);
   process->WriteStandardOutput("lost");
   signal(SIGPIPE, previous);
@@ -60,7 +104,7 @@ TEST(HostProcessTest, TerminalKeysAreDiscarded) {
   ASSERT_EQ(tcgetattr(slave, &modes), 0);
   cfmakeraw(&modes);
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
-  const auto process = MakeHostProcess(slave, slave);
+  const auto process = MakeHostProcess(slave, std::make_shared<OutputBuffer>(slave));
   EXPECT_TRUE(process->ConsoleIsTerminal());
 
   ASSERT_EQ(write(master, "xyz", 3), 3);

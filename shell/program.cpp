@@ -73,7 +73,9 @@ int Program::Run() {
 void Program::StartUp() {
   helpState_.pageLength = kDefaultPageLength;
   const std::string text = services_.environment.GetEnv("TOZPAGELENGTH");
-  helpState_.pageLength = PageLengthFromText(text);
+  const std::optional<std::int16_t> given = GivenPageLength(text);
+  helpState_.pageLength = given.value_or(kDefaultPageLength);
+  helpState_.pageLengthGiven = given.has_value();
 }
 
 bool Program::RunTrapped(const std::function<void()>& steps) {

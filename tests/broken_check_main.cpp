@@ -14,7 +14,7 @@ int main() {
   toz::Console console = toz::TakeOverConsole();
   toz::HostFiles files = toz::MakeHostFiles();
   const auto environment = toz::EnvironmentSnapshot::FromBlock(environ);
-  const auto process = toz::MakeHostProcess();
+  const auto process = toz::MakeHostProcess(0, console.output);
   auto menu = [](toz::HelpServices& services, toz::HelpState&) {
     services.screen.PrintLine("before the fault");
     toz::tests::BreakACheck(false);

@@ -1,5 +1,6 @@
 #include "topics/pager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/prompts.h"
@@ -10,6 +11,16 @@ namespace {
 
 constexpr std::string_view kMorePrompt = "More(y/n/c)?";
 constexpr std::string_view kMoreAnswers = "ync";
+
+// The lines of a page. Unless TOZPAGELENGTH set it, a page and its prompt
+// fit a terminal of fewer than 25 rows, also after it was resized.
+int PageLength(const HelpState& state, const Screen& screen) {
+  const int rows = screen.Height();
+  if (state.pageLengthGiven || rows == 0 || rows >= 25) {
+    return state.pageLength;
+  }
+  return std::max(rows - 2, 1);
+}
 
 // Printed in the colour set last, the menu prompt's bright white.
 void ReportNotFound(HelpServices& services, const HelpState& state) {
@@ -54,7 +65,7 @@ void PrintPages(HelpServices& services, const HelpState& state) {
     if (nonstop) {
       continue;
     }
-    if (++lineCount == state.pageLength) {
+    if (++lineCount >= PageLength(state, screen)) {
       // Also after a full page that ends the file.
       lineCount = 0;
       std::string answer;

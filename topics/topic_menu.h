@@ -27,6 +27,8 @@ struct HelpServices {
 struct HelpState {
   std::string helpFileName;      // written by the menu, read by the pager
   std::int16_t pageLength = 23;  // set once at start-up
+  // Set by TOZPAGELENGTH; otherwise a small terminal's window decides.
+  bool pageLengthGiven = false;
 };
 
 // Prints the menu, carries out topics until the user chooses Q, then returns.

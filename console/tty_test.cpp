@@ -1,11 +1,12 @@
-#include "console/terminal.h"
+#include "console/tty.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "console/host_locale.h"
 
 namespace toz {
 namespace {
@@ -26,53 +27,13 @@ TEST(RawModeTest, KeysArriveUnchangedAndOutputFlagsStay) {
   EXPECT_EQ(raw.c_cc[VTIME], 0);
 }
 
-// Output processing goes off on a terminal and comes back with the flags it
-// had; what is no terminal is left alone.
-TEST(OutputProcessingTest, StopsOnATerminalAndComesBack) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(terminal, &before), 0);
-  before.c_oflag |= OPOST | ONLCR;
-  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &before), 0);
-
-  std::optional<tcflag_t> saved = StopOutputProcessing(terminal);
-  ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(*saved, before.c_oflag);
-  termios during{};
-  ASSERT_EQ(tcgetattr(terminal, &during), 0);
-  EXPECT_EQ(during.c_oflag & OPOST, 0u);
-  EXPECT_FALSE(StopOutputProcessing(terminal).has_value());
-
-  RestoreOutputFlags(terminal, *saved);
-  termios after{};
-  ASSERT_EQ(tcgetattr(terminal, &after), 0);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  EXPECT_FALSE(StopOutputProcessing(pipeFds[1]).has_value());
-  for (int fd : {terminal, master, pipeFds[0], pipeFds[1]}) {
-    close(fd);
-  }
-}
-
-TEST(LocaleIsUtf8Test, FollowsTheEnvironment) {
-  const char* saved = getenv("LC_ALL");
-  const std::string old = saved != nullptr ? saved : "";
-  setenv("LC_ALL", "C.UTF-8", 1);
-  EXPECT_TRUE(LocaleIsUtf8());
-  setenv("LC_ALL", "C", 1);
-  EXPECT_FALSE(LocaleIsUtf8());
-  if (saved != nullptr) {
-    setenv("LC_ALL", old.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
-  }
+TEST(RawModeTest, OutputProcessingGoesOffAndNothingElse) {
+  termios modes{};
+  modes.c_oflag = OPOST | ONLCR;
+  modes.c_lflag = ECHO;
+  termios changed = WithoutOutputProcessing(modes);
+  EXPECT_EQ(changed.c_oflag, static_cast<tcflag_t>(ONLCR));
+  EXPECT_EQ(changed.c_lflag, modes.c_lflag);
 }
 
 // On a regular file every write but the last ends on a page of the file,
@@ -102,6 +63,22 @@ TEST(OutputBufferTest, WritesToAFileEndOnItsPages) {
   written.resize(expected.size());
   EXPECT_EQ(written, expected);
   close(fd);
+}
+
+TEST(HostLocaleTest, FollowsTheEnvironment) {
+  const char* saved = getenv("LC_ALL");
+  const std::string old = saved != nullptr ? saved : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_TRUE(ReadHostLocale().utf8);
+  EXPECT_EQ(ReadHostLocale().Codeset(), InputCodeset::kUtf8);
+  setenv("LC_ALL", "C", 1);
+  EXPECT_FALSE(ReadHostLocale().utf8);
+  EXPECT_EQ(ReadHostLocale().Codeset(), InputCodeset::kLatin1);
+  if (saved != nullptr) {
+    setenv("LC_ALL", old.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
 }
 
 }  // namespace

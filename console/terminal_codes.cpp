@@ -1,0 +1,164 @@
+#include "console/terminal_codes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/terminfo.h"
+
+namespace toz {
+namespace {
+
+std::string Csi(int n, char final) {
+  return "\x1b[" + std::to_string(n) + final;
+}
+
+// A capability from terminfo, or the fallback.
+std::string StringOr(const char* name, const std::string& fallback) {
+  return TerminfoString(name).value_or(fallback);
+}
+
+// A one-parameter capability, or the fallback; terminfo counts from 0.
+std::function<std::string(int)> OneParameter(const char* name,
+                                             std::function<std::string(int)> fallback) {
+  auto capability = TerminfoString(name);
+  if (!capability) {
+    return fallback;
+  }
+  return [format = *capability, name](int n) {
+    // hpa counts columns from 0; cuf and cub take a count.
+    bool isColumn = std::strcmp(name, "hpa") == 0;
+    return TerminfoFormat(format, isColumn ? n - 1 : n);
+  };
+}
+
+// Terminal types whose entries often lack Ss although the terminals take
+// DECSCUSR.
+constexpr std::string_view kCursorShapeFamilies[] = {
+    "xterm", "tmux", "kitty", "foot", "alacritty", "wezterm", "vte", "gnome", "konsole", "mintty",
+};
+
+// The cursor shape from Ss (the shape number as its parameter, 0 for the
+// terminal's own), a known terminal's DECSCUSR, or none at all.
+void LoadCursorShape(TerminalCodes& codes) {
+  if (auto shape = TerminfoString("Ss")) {
+    codes.underlineCursor = TerminfoFormat(*shape, 4);
+    codes.defaultCursor = TerminfoFormat(*shape, 0);
+    return;
+  }
+  if (!KnownToTakeCursorShape(std::getenv("TERM"))) {
+    codes.underlineCursor.clear();
+    codes.defaultCursor.clear();
+  }
+}
+
+}  // namespace
+
+TerminalCodes Ecma48Codes() {
+  TerminalCodes codes;
+  codes.moveTo = [](int row, int column) {
+    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';  // CUP
+  };
+  codes.moveToColumn = [](int column) { return Csi(column, 'G'); };  // CHA
+  codes.moveRight = [](int count) { return Csi(count, 'C'); };       // CUF
+  codes.moveLeft = [](int count) { return Csi(count, 'D'); };        // CUB
+  codes.scrollRegion = [](int top, int bottom) {
+    return "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';  // DECSTBM
+  };
+  codes.lineFeed = '\n';
+  codes.clearToEnd = "\x1b[J";  // ED 0
+  codes.bell = '\a';
+  codes.hideCursor = "\x1b[?25l";      // DECTCEM off
+  codes.showCursor = "\x1b[?25h";      // DECTCEM on
+  codes.autowrapOff = "\x1b[?7l";      // DECAWM off
+  codes.autowrapOn = "\x1b[?7h";       // DECAWM on
+  codes.resetAttributes = "\x1b[m";    // SGR 0
+  codes.underlineCursor = "\x1b[4 q";  // DECSCUSR 4: steady underline
+  codes.defaultCursor = "\x1b[0 q";    // DECSCUSR 0: the user's own shape
+  return codes;
+}
+
+bool KnownToTakeCursorShape(const char* term) {
+  if (term == nullptr) {
+    return false;
+  }
+  const std::string_view type(term);
+  for (std::string_view family : kCursorShapeFamilies) {
+    if (type.substr(0, family.size()) == family) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || !LoadTerminfo(fd)) {
+    return std::nullopt;
+  }
+  auto cup = TerminfoString("cup");
+  auto csr = TerminfoString("csr");
+  if (!cup || !csr) {
+    return std::nullopt;
+  }
+  TerminalCodes codes = Ecma48Codes();
+  codes.moveTo = [format = *cup](int row, int column) {
+    return TerminfoFormat(format, row - 1, column - 1);
+  };
+  codes.scrollRegion = [format = *csr](int top, int bottom) {
+    return TerminfoFormat(format, top - 1, bottom - 1);
+  };
+  codes.moveToColumn = OneParameter("hpa", codes.moveToColumn);
+  codes.moveRight = OneParameter("cuf", codes.moveRight);
+  codes.moveLeft = OneParameter("cub", codes.moveLeft);
+  codes.lineFeed = StringOr("ind", codes.lineFeed);
+  codes.clearToEnd = StringOr("ed", codes.clearToEnd);
+  codes.bell = StringOr("bel", codes.bell);
+  codes.hideCursor = StringOr("civis", codes.hideCursor);
+  codes.showCursor = StringOr("cnorm", codes.showCursor);
+  codes.autowrapOff = StringOr("rmam", codes.autowrapOff);
+  codes.autowrapOn = StringOr("smam", codes.autowrapOn);
+  codes.resetAttributes = StringOr("sgr0", codes.resetAttributes);
+  LoadCursorShape(codes);
+  return codes;
+}
+
+std::string GiveBackBytes(const TerminalCodes& codes,
+                          const DisplayChanges& changes,
+                          int rows,
+                          std::optional<CursorPlace> cursorAt) {
+  std::string bytes;
+  if (changes.regionAndAutowrap) {
+    // DECSTBM homes the cursor: the region goes back before the last move,
+    // or between DECSC and DECRC, which keep the cursor where it is.
+    if (!cursorAt) {
+      bytes +=
+          "\x1b"
+          "7";
+    }
+    bytes += codes.scrollRegion(1, rows);
+    if (!cursorAt) {
+      bytes +=
+          "\x1b"
+          "8";
+    }
+  }
+  if (cursorAt) {
+    bytes += codes.moveTo(cursorAt->row, cursorAt->column);
+  }
+  if (changes.cursorShape) {
+    bytes += codes.defaultCursor;
+  }
+  if (changes.cursorVisibility) {
+    bytes += codes.showCursor;
+  }
+  if (changes.regionAndAutowrap) {
+    bytes += codes.autowrapOn;
+  }
+  if (changes.attributes) {
+    bytes += codes.resetAttributes;
+  }
+  return bytes;
+}
+
+}  // namespace toz

@@ -1,0 +1,119 @@
+#include "console/terminal_owner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <iterator>
+#include <string>
+
+#include "console/tty.h"
+
+namespace toz {
+namespace {
+
+struct PseudoTerminal {
+  PseudoTerminal() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    close(terminal);
+    close(master);
+  }
+  termios Modes() const {
+    termios modes{};
+    tcgetattr(terminal, &modes);
+    return modes;
+  }
+  int master = -1;
+  int terminal = -1;
+};
+
+void* Handler(int signal) {
+  struct sigaction action {};
+  sigaction(signal, nullptr, &action);
+  return reinterpret_cast<void*>(action.sa_handler);
+}
+
+// Raw input and no output processing on one terminal, through two
+// descriptors, come back in the right order: the modes it had before.
+TEST(TerminalOwnerTest, ModesComeBackAsTheyWere) {
+  PseudoTerminal pty;
+  ASSERT_GE(pty.terminal, 0);
+  termios before = pty.Modes();
+  before.c_oflag |= OPOST | ONLCR;
+  ASSERT_EQ(tcsetattr(pty.terminal, TCSANOW, &before), 0);
+  const int output = dup(pty.terminal);
+  {
+    TerminalOwner owner;
+    owner.SetModes(pty.terminal, RawMode(before));
+    owner.SetModes(output, WithoutOutputProcessing(pty.Modes()));
+    const termios during = pty.Modes();
+    EXPECT_EQ(during.c_oflag & OPOST, 0u);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    owner.GiveBack();
+    const termios after = pty.Modes();
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    owner.GiveBack();  // twice is harmless
+  }
+  close(output);
+}
+
+// Every signal that ends the process is caught while the owner holds the
+// terminal, the real-time ones and the rarer ones included; SIGPIPE and
+// SIGXFSZ are ignored; all dispositions come back at the give-back.
+TEST(TerminalOwnerTest, SignalDispositionsComeBack) {
+  const int signals[] = {SIGTERM, SIGPWR,  SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX,
+                         SIGTSTP, SIGTTOU, SIGCONT, SIGWINCH,  SIGPIPE,  SIGXFSZ};
+  void* before[std::size(signals)];
+  for (std::size_t i = 0; i < std::size(signals); ++i) {
+    before[i] = Handler(signals[i]);
+  }
+  TerminalOwner owner;
+  owner.IgnoreSignal(SIGPIPE);
+  owner.IgnoreSignal(SIGXFSZ);
+  for (int signal : signals) {
+    SCOPED_TRACE(signal);
+    void* during = Handler(signal);
+    if (signal == SIGPIPE || signal == SIGXFSZ) {
+      EXPECT_EQ(during, reinterpret_cast<void*>(SIG_IGN));
+    } else {
+      EXPECT_NE(during, reinterpret_cast<void*>(SIG_DFL));
+      EXPECT_NE(during, reinterpret_cast<void*>(SIG_IGN));
+    }
+  }
+  owner.GiveBack();
+  for (std::size_t i = 0; i < std::size(signals); ++i) {
+    SCOPED_TRACE(signals[i]);
+    EXPECT_EQ(Handler(signals[i]), before[i]);
+  }
+}
+
+// A resize is held until the program attends to it, between operations,
+// and wakes a wait on the owner's descriptor.
+TEST(TerminalOwnerTest, ResizeWaitsForTheProgram) {
+  TerminalOwner owner;
+  int retakes = 0;
+  owner.SetDisplay({[] {}, [&retakes] { ++retakes; }});
+  EXPECT_FALSE(owner.Pending());
+  raise(SIGWINCH);
+  EXPECT_TRUE(owner.Pending());
+  EXPECT_EQ(retakes, 0);
+  pollfd wake{owner.WakeFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&wake, 1, 0), 1);
+  owner.Attend();
+  EXPECT_EQ(retakes, 1);
+  EXPECT_FALSE(owner.Pending());
+  EXPECT_EQ(poll(&wake, 1, 0), 0);
+  owner.GiveBack();
+}
+
+}  // namespace
+}  // namespace toz
