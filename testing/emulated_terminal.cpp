@@ -166,6 +166,12 @@ EmulatedTerminal::~EmulatedTerminal() {
   vterm_free(vterm_);
 }
 
+void EmulatedTerminal::Resize(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+  rows_ = rows;
+  columns_ = columns;
+}
+
 void EmulatedTerminal::Feed(std::string_view bytes) {
   if (!bytes.empty()) {
     vterm_input_write(vterm_, bytes.data(), bytes.size());

@@ -25,6 +25,8 @@ class EmulatedTerminal {
   // What the terminal has answered since the last call (cursor reports...).
   std::string TakeReplies();
 
+  // The window changes size, as a user drags it; libvterm keeps what fits.
+  void Resize(int rows, int columns);
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
   Cell CellAt(int row, int column) const;

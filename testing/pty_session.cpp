@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +269,14 @@ int PtySession::TermSignal() const {
     return 0;
   }
   return WTERMSIG(impl_->status);
+}
+
+void PtySession::Resize(int rows, int columns) {
+  impl_->terminal.Resize(rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(impl_->master, TIOCSWINSZ, &size);
 }
 
 void PtySession::Signal(int signal) {

@@ -99,6 +99,10 @@ class PtySession {
   int ExitStatus() const;
   // The signal that ended the program, or 0.
   int TermSignal() const;
+  // Changes the terminal's size, as a user resizing the window does: the
+  // emulated screen first, then the pseudo-terminal, whose kernel sends the
+  // program SIGWINCH.
+  void Resize(int rows, int columns);
   // Sends `signal` to the program.
   void Signal(int signal);
   pid_t Pid() const;

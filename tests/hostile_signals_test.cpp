@@ -3,14 +3,19 @@
 // and SIGSEGV, SIGABRT and SIGBUS sent at the prompt and during output:
 // the program ends as that signal ends a process, and in a terminal it gives
 // the terminal back first.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/pty_session.h"
@@ -164,6 +169,79 @@ TEST_F(HostileSignalTest, RedirectedEndsByTheSignal) {
       EXPECT_EQ(received.find("Press any key"), std::string::npos);
     }
   }
+}
+
+// A signal that comes while the program ends after "q", within a
+// millisecond of the key, finds the terminal either still the program's (the
+// handler gives it back) or already given back: never half of each. Many runs,
+// since the moment cannot be controlled exactly.
+TEST_F(HostileSignalTest, SignalRightAfterQuitNeverLeavesTheTerminalChanged) {
+  const termios before = FreshModes();
+  const struct {
+    const char* name;
+    int signal;
+    int runs;
+  } cases[] = {{"SIGTERM", SIGTERM, 100}, {"SIGPWR", SIGPWR, 10}, {"SIGRTMIN", SIGRTMIN, 10}};
+  for (const auto& c : cases) {
+    for (int run = 0; run < c.runs; ++run) {
+      SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
+      PtySession session(InTerminal(temp_.path()));
+      ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+      session.SendKeys("q");
+      std::this_thread::sleep_for(std::chrono::microseconds(run * 1000 / c.runs));
+      session.Signal(c.signal);
+      ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+      EXPECT_TRUE(session.TermSignal() == c.signal || session.ExitStatus() == 0);
+      ExpectTerminalGivenBack(session, before);
+    }
+  }
+}
+
+// With the terminal's output suspended (Ctrl-S, tcflow) the program cannot
+// write, and a signal still ends it: the give-back goes out as far as the
+// terminal takes it, the modes come back and the signal ends the process.
+TEST_F(HostileSignalTest, SuspendedOutputDoesNotHoldOffTheEnd) {
+  const termios before = FreshModes();
+  for (const SignalCase& c : {kSignals[0], kSignals[1], kSignals[2]}) {
+    SCOPED_TRACE(c.name);
+    PtySession session(InTerminal(temp_.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    const int terminal =
+        open(("/proc/" + std::to_string(session.Pid()) + "/fd/1").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    session.SendKeys("2c");
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return s.Scrollback().size() > 100; }));
+    ASSERT_EQ(tcflow(terminal, TCOOFF), 0);
+    session.Settle();  // the program fills what the terminal still takes and waits
+    session.Signal(c.signal);
+    close(terminal);
+    ASSERT_TRUE(session.WaitForExit(20s)) << "the program waits for the terminal's output";
+    EXPECT_EQ(session.TermSignal(), c.signal);
+    const termios after = session.Modes();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+  }
+}
+
+// Writing past a file-size limit is one more failed write: the program goes
+// on and ends with status 0, not by SIGXFSZ.
+TEST_F(HostileSignalTest, FileSizeLimitIsOneMoreFailedWrite) {
+  OpenFile keys(temp_.Write("keys", "2ck1kq"), O_RDONLY);
+  OpenFile output(temp_.path() + "/output", O_WRONLY | O_CREAT | O_TRUNC);
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+  rlimit limited = original;
+  limited.rlim_cur = 4096;
+  // The limit holds for the program only: the test sets it around the start
+  // of its child, which inherits it.
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  Child child(keys.fd(), output.fd(), temp_.path(), CleanEnvironment());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &original), 0);
+  ASSERT_TRUE(child.Wait()) << "the program did not end";
+  EXPECT_EQ(child.TermSignal(), 0);
+  EXPECT_EQ(child.ExitStatus(), 0);
+  EXPECT_EQ(std::filesystem::file_size(temp_.path() + "/output"), 4096u);
 }
 
 }  // namespace
