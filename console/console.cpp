@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "console/cursor_report.h"
 #include "console/host_locale.h"
 #include "console/redirected_screen.h"
-#include "console/cursor_report.h"
 #include "console/terminal_codes.h"
 #include "console/terminal_keyboard.h"
 #include "console/terminal_owner.h"

@@ -154,6 +154,15 @@ std::string TerminalRenderer::EmergencyReset() const {
   return GiveBackBytes(codes_, {true, true, true, true}, options_.height, std::nullopt);
 }
 
+void TerminalRenderer::LiftScreen() {
+  EnsureSetUp();
+  out_ += codes_.scrollRegion(1, options_.height);
+  out_ += codes_.moveTo(options_.height, 1);
+  out_ += codes_.lineFeed;
+  // The window is the region again before the next text.
+  Resize(options_.width, options_.height);
+}
+
 void TerminalRenderer::Resize(int width, int height) {
   options_.width = width;
   options_.height = height;

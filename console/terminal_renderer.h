@@ -45,6 +45,10 @@ class TerminalRenderer : public ScreenRenderer {
   // renderer knows of (it was resized, or given back and taken again): the
   // set-up and the attributes go out again before the next text.
   void Resize(int width, int height);
+  // Scrolls the whole screen up one row, so that what stands on the bottom
+  // row (the cursor's row after a resize, say) moves into the text window
+  // and the bottom row is spare again.
+  void LiftScreen();
   int Height() const { return options_.height; }
 
  private:

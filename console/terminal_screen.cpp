@@ -61,6 +61,13 @@ void TerminalScreen::Retake(WindowSize size, int row, int column) {
   const int width = std::max(size.columns, 1);
   const int height = std::max(size.rows, 2);
   renderer_.Resize(width, height);
+  // A terminal that shrank may leave the cursor on its bottom row, outside
+  // the window: the whole screen moves up a row, so that the line goes on in
+  // the window and nothing stays on the bottom row.
+  if (row >= height) {
+    renderer_.LiftScreen();
+    row = height - 1;
+  }
   model_.Retake(width, height, row, column);
   out_->Flush();
 }

@@ -171,6 +171,24 @@ TEST_F(HostileSignalTest, RedirectedEndsByTheSignal) {
   }
 }
 
+// The state letter of `pid` in /proc (R, S, T for stopped, ...).
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+// The program's own process under the job parent: its one child.
+pid_t JobOf(pid_t parent) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                         "/children");
+  pid_t job = -1;
+  children >> job;
+  return job;
+}
+
 // A signal that comes while the program ends after "q", within a
 // millisecond of the key, finds the terminal either still the program's (the
 // handler gives it back) or already given back: never half of each. Many runs,
@@ -242,6 +260,45 @@ TEST_F(HostileSignalTest, FileSizeLimitIsOneMoreFailedWrite) {
   EXPECT_EQ(child.TermSignal(), 0);
   EXPECT_EQ(child.ExitStatus(), 0);
   EXPECT_EQ(std::filesystem::file_size(temp_.path() + "/output"), 4096u);
+}
+
+// A stop from another process gives the terminal back as an end does, and
+// the continue takes it again: the prompt that was waiting takes the next
+// key at once, and the terminal does not echo it.
+TEST_F(HostileSignalTest, StopAndContinueAtThePrompt) {
+  const termios before = FreshModes();
+  for (const SignalCase& c : {SignalCase{"SIGTSTP", SIGTSTP}, SignalCase{"SIGTTIN", SIGTTIN},
+                              SignalCase{"SIGTTOU", SIGTTOU}}) {
+    SCOPED_TRACE(c.name);
+    // Under a parent with job control, as in a shell: a stop signal to a
+    // program alone in its session would be ignored by the system.
+    testing::PtyOptions options = InTerminal(temp_.path());
+    options.argv.insert(options.argv.begin(), JOB_PARENT_PATH);
+    PtySession session(options);
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    const pid_t program = JobOf(session.Pid());
+    ASSERT_GT(program, 0);
+    kill(program, c.signal);
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession&) { return ProcessState(program) == 'T'; }))
+        << "the program did not stop";
+    session.Settle();
+    const termios stopped = session.Modes();
+    EXPECT_EQ(stopped.c_lflag, before.c_lflag);
+    EXPECT_EQ(stopped.c_iflag, before.c_iflag);
+    EXPECT_EQ(stopped.c_oflag, before.c_oflag);
+    EXPECT_EQ(session.Cursor().cursorShape, 1) << "the user's own cursor shape while stopped";
+    EXPECT_TRUE(session.Cursor().visible);
+    kill(program, SIGCONT);
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
+      return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2;
+    })) << "the terminal was not taken again";
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_EQ(session.RowText(12), "Enter(1-A, Q to quit)? q") << session.ScreenText();
+    EXPECT_EQ(session.RowText(13), "Exiting to system..") << session.ScreenText();
+    ExpectTerminalGivenBack(session, before);
+  }
 }
 
 }  // namespace

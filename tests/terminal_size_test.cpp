@@ -1,0 +1,171 @@
+// The program in a terminal that is resized while it runs, or small from the
+// start, and on terminals without a cursor shape: later lines wrap at the
+// width of the moment, the bottom row stays spare, a page and its prompt fit
+// the window, and the give-back leaves the whole screen of the moment as the
+// scrolling region.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "testing/pty_session.h"
+#include "testing/temp_dir.h"
+#include "tests/hostile_support.h"
+
+namespace toz::hostile {
+namespace {
+
+using testing::PtySession;
+using testing::TempDir;
+
+// Lines of 150 characters, numbered at their start ("L001 ..."), each longer
+// than any width the tests use.
+std::string LongLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    std::string line = "L" + std::to_string(1000 + i).substr(1) + " ";
+    while (line.size() < 150) {
+      line += static_cast<char>('a' + line.size() % 26);
+    }
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+// The row holding the start of line `number`, or 0.
+int RowOfLine(const PtySession& session, int number) {
+  const std::string mark = "L" + std::to_string(1000 + number).substr(1) + " ";
+  for (int row = 1; row <= session.Rows(); ++row) {
+    if (session.RowText(row).rfind(mark, 0) == 0) {
+      return row;
+    }
+  }
+  return 0;
+}
+
+// True when `output` holds a DECSCUSR sequence (CSI, digits, blank, q).
+bool HasCursorShape(const std::string& output) {
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < output.size() && output[end] >= '0' && output[end] <= '9') {
+      ++end;
+    }
+    if (output.compare(end, 2, " q") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AtMorePrompt(const PtySession& session) {
+  const auto cursor = session.Cursor();
+  return session.RowText(cursor.row) == "More(y/n/c)?" && cursor.column == 14;
+}
+
+// After the end: modes, full scrolling region and autowrap of the size of
+// the moment.
+void ExpectGivenBackAtItsSize(PtySession& session) {
+  ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+  EXPECT_EQ(session.ExitStatus(), 0);
+  ExpectTerminalGivenBack(session, FreshModes());
+}
+
+class TerminalSizeTest : public ::testing::Test {
+ protected:
+  TerminalSizeTest() { temp_.Write("toz64.doc", LongLines(60)); }
+  TempDir temp_;
+};
+
+// Resized at the menu or while a page waits for its answer: the next page
+// wraps at the new width, holds 23 lines or, on fewer than 25 rows, H - 2,
+// and its prompt stays above the bottom row, which stays spare.
+TEST_F(TerminalSizeTest, ResizedAtTheMenuAndWhilePaging) {
+  const struct {
+    const char* name;
+    bool whilePaging;
+    int rows;
+    int columns;
+    int lastLine;  // of the page after the resize
+  } cases[] = {
+      {"grown at the menu", false, 35, 100, 23},
+      {"shrunk at the menu", false, 18, 60, 16},
+      {"grown while paging", true, 30, 120, 46},
+      {"shrunk while paging", true, 18, 60, 39},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(InTerminal(temp_.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    if (c.whilePaging) {
+      session.SendKeys("2");
+      ASSERT_TRUE(session.WaitUntil(AtMorePrompt)) << session.ScreenText();
+    }
+    session.Resize(c.rows, c.columns);
+    session.Settle();
+    session.SendKeys(c.whilePaging ? "y" : "2");
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
+      return AtMorePrompt(s) && RowOfLine(s, c.lastLine) > 0;
+    })) << session.ScreenText();
+    EXPECT_EQ(RowOfLine(session, c.lastLine + 1), 0) << session.ScreenText();
+    // The page's last line, row by row: 150 characters at the new width.
+    const int row = RowOfLine(session, c.lastLine);
+    int left = 150;
+    for (int piece = 0; left > 0; ++piece, left -= c.columns) {
+      EXPECT_EQ(session.RowText(row + piece).size(),
+                static_cast<std::size_t>(std::min(left, c.columns)))
+          << session.ScreenText();
+    }
+    EXPECT_EQ(session.Cursor().row, c.rows - 1);
+    EXPECT_EQ(session.RowText(c.rows), "") << session.ScreenText();
+    session.SendKeys("nkq");
+    ExpectGivenBackAtItsSize(session);
+  }
+}
+
+// A terminal of 12 rows pages 10 lines, so that a page and its prompt fit
+// the window; TOZPAGELENGTH still wins.
+TEST_F(TerminalSizeTest, SmallTerminalPagesWhatFits) {
+  std::string shortLines;
+  for (int i = 1; i <= 30; ++i) {
+    shortLines += "L" + std::to_string(1000 + i).substr(1) + " short\r\n";
+  }
+  temp_.Write("toz64.doc", shortLines);
+  const struct {
+    const char* setting;
+    int lastLine;  // the page's last line
+  } cases[] = {{"TOZPAGELENGTH", 10}, {"TOZPAGELENGTH=abc", 10}, {"TOZPAGELENGTH=4", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    testing::PtyOptions options = InTerminal(temp_.path(), {c.setting});
+    options.rows = 12;
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("Enter(1-A, Q to quit)?")) << session.ScreenText();
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitUntil(AtMorePrompt)) << session.ScreenText();
+    EXPECT_GT(RowOfLine(session, c.lastLine), 0) << session.ScreenText();
+    EXPECT_EQ(RowOfLine(session, c.lastLine + 1), 0) << session.ScreenText();
+    if (c.lastLine == 10) {
+      EXPECT_EQ(RowOfLine(session, 1), 1) << "the whole page is on the screen";
+    }
+    session.SendKeys("nkq");
+    ExpectGivenBackAtItsSize(session);
+  }
+}
+
+// A terminal whose entry has no cursor shape gets none, at the prompt nor
+// at the give-back.
+TEST_F(TerminalSizeTest, NoCursorShapeWhereTheTerminalHasNone) {
+  for (const char* term : {"TERM=linux", "TERM=vt100"}) {
+    SCOPED_TRACE(term);
+    PtySession session(InTerminal(temp_.path(), {term}));
+    ASSERT_TRUE(session.WaitForText("Enter(1-A, Q to quit)?")) << session.ScreenText();
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_FALSE(HasCursorShape(session.Output())) << "a DECSCUSR sequence";
+    EXPECT_EQ(session.ExitStatus(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace toz::hostile
