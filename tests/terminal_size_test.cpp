@@ -23,7 +23,7 @@ using testing::TempDir;
 std::string LongLines(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) {
-    std::string line = "L" + std::to_string(1000 + i).substr(1) + " ";
+    std::string line = 'L' + std::to_string(1000 + i).substr(1) + " ";
     while (line.size() < 150) {
       line += static_cast<char>('a' + line.size() % 26);
     }
@@ -34,7 +34,7 @@ std::string LongLines(int count) {
 
 // The row holding the start of line `number`, or 0.
 int RowOfLine(const PtySession& session, int number) {
-  const std::string mark = "L" + std::to_string(1000 + number).substr(1) + " ";
+  const std::string mark = 'L' + std::to_string(1000 + number).substr(1) + " ";
   for (int row = 1; row <= session.Rows(); ++row) {
     if (session.RowText(row).rfind(mark, 0) == 0) {
       return row;
@@ -128,7 +128,7 @@ TEST_F(TerminalSizeTest, ResizedAtTheMenuAndWhilePaging) {
 TEST_F(TerminalSizeTest, SmallTerminalPagesWhatFits) {
   std::string shortLines;
   for (int i = 1; i <= 30; ++i) {
-    shortLines += "L" + std::to_string(1000 + i).substr(1) + " short\r\n";
+    shortLines += 'L' + std::to_string(1000 + i).substr(1) + " short\r\n";
   }
   temp_.Write("toz64.doc", shortLines);
   const struct {
