@@ -418,5 +418,62 @@ TEST(ScreenModelTest, VisibleCursorFollowsEachWrite) {
                                       "cursor 1,80", "text 2,1 c 7", "cursor 3,1"}));
 }
 
+// After a resize the output position follows the terminal's cursor into the
+// new window; a full row stays full only while its last column is still the
+// last one; without a report the model's own position is clamped.
+TEST(ScreenModelTest, RetakeFollowsTheCursorIntoTheNewWindow) {
+  const struct {
+    const char* name;
+    int printed;  // characters printed at column 1 of row 5 before
+    int width;
+    int height;
+    int cursorRow;  // the report, 0 for none
+    int cursorColumn;
+    int row;
+    int outputColumn;
+  } cases[] = {
+      {"grown, reported", 10, 100, 35, 6, 11, 6, 11},
+      {"shrunk, reported", 10, 60, 18, 3, 11, 3, 11},
+      {"shrunk below the column, no report", 70, 60, 18, 0, 0, 5, 60},
+      {"shrunk below the row, no report", 0, 80, 4, 0, 0, 3, 1},
+      {"a full row, grown", 80, 100, 25, 5, 80, 5, 81},
+      {"a full row, only taller", 80, 80, 30, 5, 80, 5, 81},
+      {"a full row, shrunk: the terminal shows it at the new last column", 80, 60, 25, 5, 60, 5,
+       61},
+      {"a full row, shrunk, no report: its column is gone", 80, 60, 25, 0, 0, 5, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingRenderer renderer;
+    ScreenModel screen(kWidth, kHeight, 5, 1, renderer);
+    screen.Print(Repeat('x', c.printed));
+    screen.Retake(c.width, c.height, c.cursorRow, c.cursorColumn);
+    EXPECT_EQ(screen.Width(), c.width);
+    EXPECT_EQ(screen.Height(), c.height);
+    EXPECT_EQ(screen.Row(), c.row);
+    EXPECT_EQ(screen.OutputColumn(), c.outputColumn);
+    if (c.printed > 0 && c.row == 5) {
+      EXPECT_EQ(screen.CellAt(5, 1).byte, 'x') << "the cells that fit are kept";
+    }
+  }
+}
+
+// Taking the terminal again sends the cursor's state again: shown where the
+// output position is, or hidden once output has begun.
+TEST(ScreenModelTest, RetakeSendsTheCursorStateAgain) {
+  RecordingRenderer renderer;
+  ScreenModel screen(kWidth, kHeight, 5, 1, renderer);
+  screen.Retake(kWidth, kHeight, 5, 1);
+  EXPECT_TRUE(renderer.log.empty()) << "the start-up cursor is the terminal's own";
+  screen.Print("a");
+  renderer.log.clear();
+  screen.Retake(kWidth, kHeight, 5, 2);
+  EXPECT_EQ(renderer.log, (std::vector<std::string>{"hide"}));
+  screen.ShowCursor();
+  renderer.log.clear();
+  screen.Retake(kWidth, kHeight, 7, 2);
+  EXPECT_EQ(renderer.log, (std::vector<std::string>{"show", "cursor 7,2"}));
+}
+
 }  // namespace
 }  // namespace toz

@@ -349,6 +349,11 @@ void TerminalOwner::GiveBack() {
     Uncatch(signal);
   }
   data.pending = 0;
+  // A stop that came after the program last attended is not lost: it meets
+  // the default action once the signals are let in, the terminal given back.
+  if (const int signal = std::exchange(data.stopSignal, 0); signal != 0) {
+    raise(signal);
+  }
 }
 
 }  // namespace toz

@@ -161,5 +161,50 @@ TEST_F(TerminalRendererTest, EmergencyResetKeepsTheCursorWhereItIs) {
             "8\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m");
 }
 
+// A terminal without a cursor shape gets none, neither shown nor given back.
+TEST_F(TerminalRendererTest, NoCursorShapeWithoutTheCapability) {
+  TerminalCodes codes = Ecma48Codes();
+  codes.underlineCursor.clear();
+  codes.defaultCursor.clear();
+  TerminalRenderer renderer(codes, {80, 25, true, false}, out_);
+  renderer.ShowCursor();
+  EXPECT_EQ(Take(), "\x1b[?25h");
+  renderer.Leave(4, 1);
+  EXPECT_EQ(Take(), "\x1b[4;1H\x1b[?25h");
+  EXPECT_EQ(renderer.EmergencyReset(),
+            "\x1b"
+            "7\x1b[1;25r\x1b"
+            "8\x1b[?25h\x1b[?7h\x1b[m");
+}
+
+// After a resize the set-up goes out again for the new size before the next
+// text, and the give-back uses the size of that moment.
+TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
+  TerminalRenderer renderer = Make();
+  renderer.PlaceText(3, 1, "a", 0x07);
+  Take();
+  renderer.Resize(100, 35);
+  renderer.PlaceText(3, 2, "b", 0x07);
+  EXPECT_EQ(Take(), "\x1b[?7l\x1b[1;34r\x1b[3;2H\x1b[0;37;40mb");
+  EXPECT_EQ(renderer.EmergencyReset(),
+            "\x1b"
+            "7\x1b[1;35r\x1b"
+            "8\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m");
+  renderer.LiftScreen();
+  EXPECT_EQ(Take(), "\x1b[1;35r\x1b[35;1H\n") << "the whole screen up one row";
+  renderer.Leave(34, 1);
+  EXPECT_EQ(Take(), "\x1b[1;35r\x1b[34;1H\x1b[?7h\x1b[m");
+}
+
+TEST(CursorShapeTest, KnownTerminals) {
+  for (const char* term : {"xterm", "xterm-256color", "tmux-256color", "kitty", "foot"}) {
+    EXPECT_TRUE(KnownToTakeCursorShape(term)) << term;
+  }
+  for (const char* term : {"linux", "vt100", "screen", "dumb", ""}) {
+    EXPECT_FALSE(KnownToTakeCursorShape(term)) << term;
+  }
+  EXPECT_FALSE(KnownToTakeCursorShape(nullptr));
+}
+
 }  // namespace
 }  // namespace toz

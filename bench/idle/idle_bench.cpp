@@ -4,7 +4,8 @@
 //
 //   idle_bench SECONDS MARKER ENDKEYS PROGRAM [ARGUMENTS...]
 //
-// Prints "cpu_ns N wall_ns N". The processor time is the program's own
+// Prints "cpu_ns N wall_ns N wakeups N", the wake-ups counted as the
+// process's context switches meanwhile. The processor time is the program's own
 // (user + system), read from /proc/PID/schedstat, or from the clock ticks of
 // /proc/PID/stat where schedstat is missing. ENDKEYS are typed afterwards to
 // end the program; the cursor position query at start-up is answered.
@@ -45,6 +46,20 @@ long long CpuNanoseconds(pid_t pid) {
     }
   }
   return ticks * 1000000000LL / sysconf(_SC_CLK_TCK);
+}
+
+// How many times process `pid` has been switched out so far: each sleep that
+// ends is one wake-up (voluntary and involuntary switches from /proc).
+long long ContextSwitches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  long long switches = 0;
+  while (std::getline(status, line)) {
+    if (line.find("ctxt_switches:") != std::string::npos) {
+      switches += std::stoll(line.substr(line.find(':') + 1));
+    }
+  }
+  return switches;
 }
 
 struct Session {
@@ -121,11 +136,13 @@ int main(int argc, char** argv) {
   }
 
   const long long cpuBefore = CpuNanoseconds(session.pid);
+  const long long switchesBefore = ContextSwitches(session.pid);
   const auto wallBefore = Clock::now();
   while (Clock::now() < wallBefore + idle && !session.ended) {
     session.Pump(std::chrono::milliseconds(100));
   }
   const long long cpuAfter = CpuNanoseconds(session.pid);
+  const long long switchesAfter = ContextSwitches(session.pid);
   const auto wall = Clock::now() - wallBefore;
 
   session.Type(endKeys);
@@ -137,7 +154,8 @@ int main(int argc, char** argv) {
   int status = 0;
   waitpid(session.pid, &status, 0);
 
-  std::printf("cpu_ns %lld wall_ns %lld\n", cpuAfter - cpuBefore,
-              static_cast<long long>(std::chrono::nanoseconds(wall).count()));
+  std::printf("cpu_ns %lld wall_ns %lld wakeups %lld\n", cpuAfter - cpuBefore,
+              static_cast<long long>(std::chrono::nanoseconds(wall).count()),
+              switchesAfter - switchesBefore);
   return 0;
 }
