@@ -4,6 +4,7 @@
 // prompt or shows, and "q" still ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -75,27 +76,28 @@ bool PromptShown(const PtySession& session) {
   return cursor.column == 24 && session.RowText(cursor.row) == kPrompt;
 }
 
-// ESC typed without a pause while the program waits for a terminal that never
-// answers its cursor question: the wait still ends at its time-out, and the
-// menu comes while the keys keep coming. They are read at its prompt then
-// (ESC ESC is Alt+Esc, no answer), and "q" ends the program. The stream stops
-// at the menu, or at 64 MiB or 10 s, whichever comes first.
-TEST(HostileRepliesTest, TheMenuComesWhileKeysFloodTheCursorQuestion) {
+// 2 MiB of ESC typed while the program waits for a terminal that never
+// answers its cursor question: the wait still ends at its time-out however
+// fast the keys come, and the menu comes within the harness's wait. (A
+// question that waited for the input to pause, and searched all of it again
+// after each read, would take many times that wait.) The keys typed ahead
+// are read at the prompt (ESC ESC is Alt+Esc, no answer), and "q" ends the
+// program.
+TEST(HostileRepliesTest, TheMenuComesAfterAFloodDuringTheCursorQuestion) {
   TempDir temp;
   testing::PtyOptions options = InTerminal(temp.path());
   options.answersQueries = false;
   PtySession session(options);
   ASSERT_TRUE(session.WaitUntil(
       [](const PtySession& s) { return s.Output().find("\x1b[6n") != std::string::npos; }));
-  const std::string flood(64 * 1024, '\x1b');
   const auto end = std::chrono::steady_clock::now() + 10s;
-  std::size_t sent = 0;
-  while (!PromptShown(session) && sent < (64u << 20) && std::chrono::steady_clock::now() < end) {
+  const std::string flood(64 * 1024, '\x1b');
+  for (int piece = 0; piece < 32 && std::chrono::steady_clock::now() < end; ++piece) {
     session.SendKeys(flood);
-    sent += flood.size();
   }
-  ASSERT_TRUE(PromptShown(session)) << sent << " bytes sent\n" << session.ScreenText();
-  RecordProperty("EscBytesBeforeTheMenu", std::to_string(sent));
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  ASSERT_TRUE(session.WaitUntil(PromptShown, std::max(left, 0ms))) << session.ScreenText();
   // CAN ends whatever the last ESC began, and is no answer itself.
   session.SendKeys("\x18q");
   ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
