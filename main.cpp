@@ -8,8 +8,8 @@
 #include "shell/command_line.h"
 #include "shell/environment_snapshot.h"
 #include "shell/installed_help.h"
-#include "shell/process_host.h"
 #include "shell/program.h"
+#include "shell/report_writer.h"
 
 namespace {
 
@@ -45,10 +45,10 @@ int main(int argc, char* argv[]) {
   toz::Console console = toz::TakeOverConsole();
   toz::HostFiles files = toz::MakeHostFiles();
   const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
-  const std::unique_ptr<toz::ProcessHost> process = toz::MakeHostProcess(0, console.output);
+  const std::unique_ptr<toz::ReportWriter> report = toz::MakeReportWriter(0, console.output);
   const std::string installedHelp = toz::ExistingHelpDirectory(TOZ_INSTALLED_HELP_DIRECTORY);
   toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
-                                            *files.textInput, environment, *process,
-                                            console.restore, installedHelp});
+                                            *files.textInput, environment, *report, console.restore,
+                                            installedHelp});
   return EndOfRun(program.Run());
 }

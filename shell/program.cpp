@@ -131,18 +131,17 @@ int Program::EndProgram() {
 // One row straight to standard output, then the end with status 255.
 int Program::ReportFailure(const CaughtFailure& failure) {
   services_.screen.Flush();
-  services_.process.WriteStandardOutput(
-      FailureReportRow(ErrorMessage(failure.code), failure.where).text());
+  services_.report.Write(FailureReportRow(ErrorMessage(failure.code), failure.where).text());
   try {
     services_.textInput.CloseAllFiles();
   } catch (...) {
     // The report is already written; a second failure has nowhere to go.
   }
-  if (services_.process.ConsoleIsTerminal()) {
-    services_.process.WriteStandardOutput("\r\nPress any key to return to system");
-    services_.process.Pause();
-    services_.process.DiscardWaitingKeys();
-    services_.process.WriteStandardOutput("\r\n");
+  if (services_.report.ConsoleIsTerminal()) {
+    services_.report.Write("\r\nPress any key to return to system");
+    services_.report.Pause();
+    services_.report.DiscardWaitingKeys();
+    services_.report.Write("\r\n");
   }
   GiveBackConsole();
   return 255;

@@ -8,7 +8,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "files/file_system.h"
-#include "shell/process_host.h"
+#include "shell/report_writer.h"
 #include "topics/environment.h"
 #include "topics/topic_menu.h"
 
@@ -21,7 +21,7 @@ struct ProgramServices {
   FileSystem& fileSystem;
   TextInput& textInput;
   const Environment& environment;
-  ProcessHost& process;
+  ReportWriter& report;
   // Puts the console back as it was at start-up; safe to call twice.
   std::function<void()> restoreConsole;
   // The installed help directory when it exists, searched last; "" if not.

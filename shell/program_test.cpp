@@ -27,10 +27,10 @@ using fakes::CallLog;
 using fakes::RecordingScreen;
 using fakes::ScriptedKeyboard;
 
-class FakeProcess : public ProcessHost {
+class FakeReportWriter : public ReportWriter {
  public:
-  explicit FakeProcess(CallLog& log) : log_(log) {}
-  void WriteStandardOutput(std::string_view bytes) override {
+  explicit FakeReportWriter(CallLog& log) : log_(log) {}
+  void Write(std::string_view bytes) override {
     log_.push_back("write " + std::string(bytes));
     written += bytes;
   }
@@ -54,7 +54,7 @@ class ProgramTest : public ::testing::Test {
   // Runs the program with `menu` as the topic menu; returns the exit status.
   int Run(TopicMenu menu = [](HelpServices&, HelpState&) {}) {
     program_.emplace(ProgramServices{screen_, keyboard_, fileSystem_, textInput_, environment_,
-                                     process_, [this] { log_.push_back("restore"); }},
+                                     report_, [this] { log_.push_back("restore"); }},
                      std::move(menu));
     return program_->Run();
   }
@@ -67,7 +67,7 @@ class ProgramTest : public ::testing::Test {
   fakes::FakeFileSystem fileSystem_;
   fakes::FakeTextInput textInput_{log_};
   EnvironmentSnapshot environment_{{}};
-  FakeProcess process_{log_};
+  FakeReportWriter report_{log_};
   std::optional<Program> program_;
 };
 
@@ -77,7 +77,7 @@ TEST_F(ProgramTest, QuitDrainsTheKeysAndSaysGoodbyeInWhite) {
   EXPECT_EQ(screen_.transcript(), "{15}{7}Exiting to system..\n");
   EXPECT_EQ(keyboard_.polls(), 4);
   EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
-  EXPECT_EQ(process_.written, "");
+  EXPECT_EQ(report_.written, "");
 }
 
 // The end of redirected input ends the program at once, in the exit drain or
@@ -124,10 +124,10 @@ TEST(ProgramStartUpTest, PageLengthFromTheEnvironment) {
     fakes::FakeFileSystem fileSystem;
     fakes::FakeTextInput textInput(log);
     const EnvironmentSnapshot environment(row.environment);
-    FakeProcess process(log);
+    FakeReportWriter report(log);
     int seen = -1;
     Program program(
-        ProgramServices{screen, keyboard, fileSystem, textInput, environment, process, nullptr},
+        ProgramServices{screen, keyboard, fileSystem, textInput, environment, report, nullptr},
         [&](HelpServices&, HelpState& state) { seen = state.pageLength; });
     EXPECT_EQ(program.Run(), 0);
     EXPECT_EQ(seen, row.pageLength);
@@ -189,7 +189,7 @@ TEST_F(ProgramTest, TrapStatesDecideWhereASecondFailureGoes) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.failingCall);
     screen_ = RecordingScreen(log_);
-    process_.written.clear();
+    report_.written.clear();
     bool failed = false;
     screen_.beforeCall = [&](std::string_view call) {
       if (call == row.failingCall && !failed) {
@@ -199,7 +199,7 @@ TEST_F(ProgramTest, TrapStatesDecideWhereASecondFailureGoes) {
     };
     EXPECT_EQ(Run([](HelpServices&, HelpState&) { Raise(ErrorCode::kPathNotFound); }), row.status);
     EXPECT_EQ(screen_.transcript(), row.transcript);
-    EXPECT_EQ(process_.written.substr(0, row.written.size()), row.written);
+    EXPECT_EQ(report_.written.substr(0, row.written.size()), row.written);
   }
 }
 
@@ -254,7 +254,7 @@ TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
   EXPECT_EQ(Run([](HelpServices&, HelpState&) { Raise(ErrorCode::kFileNotFound); }), 255);
   const std::string row =
       "\r\nDevice fault in module RAZIZIZ  at address " + Location(where) + "\r\n";
-  EXPECT_EQ(process_.written, row);
+  EXPECT_EQ(report_.written, row);
   EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Exiting to system..")));
   EXPECT_THAT(log_, ElementsAre("flush", "write " + row, "close", "flush", "restore"));
 }
@@ -264,11 +264,11 @@ TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
 TEST_F(ProgramTest, CloseFailureAtTheEndIsReported) {
   const SourceLocation where = SourceLocation::current();
   textInput_.closeFailure.emplace(ErrorCode::kDeviceIoError, where);
-  process_.terminal = true;
+  report_.terminal = true;
   EXPECT_EQ(Run(), 255);
   const std::string row =
       "\r\nDevice I/O error in module RAZIZIZ  at address " + Location(where) + "\r\n";
-  EXPECT_EQ(process_.written, row + "\r\nPress any key to return to system\r\n");
+  EXPECT_EQ(report_.written, row + "\r\nPress any key to return to system\r\n");
   EXPECT_EQ(screen_.transcript(), "{7}Exiting to system..\n");
   EXPECT_THAT(log_, ElementsAre("close", "flush", "write " + row, "close",
                                 "write \r\nPress any key to return to system", "pause", "discard",
@@ -282,12 +282,10 @@ TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {
     }
   };
   EXPECT_EQ(Run([](HelpServices&, HelpState&) { Raise(ErrorCode::kFileNotFound); }), 255);
-  EXPECT_THAT(process_.written,
-              HasSubstr("\r\nOut of string space in module RAZIZIZ  at address "));
+  EXPECT_THAT(report_.written, HasSubstr("\r\nOut of string space in module RAZIZIZ  at address "));
   // Where the memory ran out is not known: the report names no place, not
   // the place that caught it.
-  EXPECT_EQ(process_.written,
-            "\r\nOut of string space in module RAZIZIZ  at address 0000:0000\r\n");
+  EXPECT_EQ(report_.written, "\r\nOut of string space in module RAZIZIZ  at address 0000:0000\r\n");
   EXPECT_THAT(log_.back(), "restore");
 }
 
@@ -295,8 +293,8 @@ TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {
 // reported without a code, and the console is still given back.
 TEST_F(ProgramTest, InternalFaultIsReported) {
   EXPECT_EQ(Run([](HelpServices&, HelpState&) { throw std::logic_error("bug"); }), 255);
-  EXPECT_THAT(process_.written, HasSubstr("\r\nUnprintable error in module RAZIZIZ  at address "));
-  EXPECT_EQ(process_.written, "\r\nUnprintable error in module RAZIZIZ  at address 0000:0000\r\n");
+  EXPECT_THAT(report_.written, HasSubstr("\r\nUnprintable error in module RAZIZIZ  at address "));
+  EXPECT_EQ(report_.written, "\r\nUnprintable error in module RAZIZIZ  at address 0000:0000\r\n");
   EXPECT_EQ(screen_.transcript(), "");
   EXPECT_EQ(log_.back(), "restore");
 }
@@ -309,7 +307,7 @@ TEST_F(ProgramTest, BrokenCheckReportsItsPlace) {
   for (const std::string where : {"menu", "drain"}) {
     SCOPED_TRACE(where);
     log_.clear();
-    process_.written.clear();
+    report_.written.clear();
     screen_ = RecordingScreen(log_);
     keyboard_.beforePoll = [&] {
       if (where == "drain") {
@@ -330,7 +328,7 @@ TEST_F(ProgramTest, BrokenCheckReportsItsPlace) {
     std::snprintf(place, sizeof place, "%04X:%04X",
                   static_cast<unsigned>(SourceFileNumber("program_test.cpp")),
                   static_cast<unsigned>(checkLine));
-    EXPECT_EQ(process_.written,
+    EXPECT_EQ(report_.written,
               std::string("\r\nUnprintable error in module RAZIZIZ  at address ") + place + "\r\n");
     EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Help utility error")));
     EXPECT_EQ(log_.back(), "restore");

@@ -6,21 +6,21 @@
 #include "console/console.h"
 #include "files/file_system.h"
 #include "shell/environment_snapshot.h"
-#include "shell/process_host.h"
 #include "shell/program.h"
+#include "shell/report_writer.h"
 #include "tests/broken_check.h"
 
 int main() {
   toz::Console console = toz::TakeOverConsole();
   toz::HostFiles files = toz::MakeHostFiles();
   const auto environment = toz::EnvironmentSnapshot::FromBlock(environ);
-  const auto process = toz::MakeHostProcess(0, console.output);
+  const auto report = toz::MakeReportWriter(0, console.output);
   auto menu = [](toz::HelpServices& services, toz::HelpState&) {
     services.screen.PrintLine("before the fault");
     toz::tests::BreakACheck(false);
   };
   toz::Program program({*console.screen, *console.keyboard, *files.fileSystem, *files.textInput,
-                        environment, *process, console.restore},
+                        environment, *report, console.restore},
                        menu);
   return program.Run();
 }

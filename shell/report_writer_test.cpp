@@ -1,4 +1,4 @@
-#include "shell/process_host.h"
+#include "shell/report_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -30,13 +30,13 @@ std::string ReadWaiting(int fd) {
   return bytes;
 }
 
-TEST(HostProcessTest, WritesBytesStraightThroughAPipe) {
+TEST(ReportWriterTest, WritesBytesStraightThroughAPipe) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  const auto process = MakeHostProcess(fds[0], std::make_shared<OutputBuffer>(fds[1]));
-  EXPECT_FALSE(process->ConsoleIsTerminal());
+  const auto writer = MakeReportWriter(fds[0], std::make_shared<OutputBuffer>(fds[1]));
+  EXPECT_FALSE(writer->ConsoleIsTerminal());
   const std::string row("\r\nOverflow in module RAZIZIZ  at address 0001:0002\r\n\0x", 54);
-  process->WriteStandardOutput(row);
+  writer->Write(row);
   EXPECT_EQ(ReadWaiting(fds[0]), row);
   close(fds[0]);
   close(fds[1]);
@@ -45,7 +45,7 @@ TEST(HostProcessTest, WritesBytesStraightThroughAPipe) {
 // A report far larger than the pipe holds, to a pipe left non-blocking and
 // already full by whoever started the program: it arrives whole, after what
 // the screen wrote before it, as the reader takes the bytes.
-TEST(HostProcessTest, DeliversAReportWholeToAFullNonBlockingPipe) {
+TEST(ReportWriterTest, DeliversAReportWholeToAFullNonBlockingPipe) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
@@ -55,7 +55,7 @@ TEST(HostProcessTest, DeliversAReportWholeToAFullNonBlockingPipe) {
   }
   auto output = std::make_shared<OutputBuffer>(fds[1]);
   output->Pending() = "screen text";
-  const auto process = MakeHostProcess(fds[0], output);
+  const auto writer = MakeReportWriter(fds[0], output);
   std::string report;
   for (int i = 0; report.size() < 100000; ++i) {
     report += "report row " + std::to_string(i) + "\r\n";
@@ -76,7 +76,7 @@ TEST(HostProcessTest, DeliversAReportWholeToAFullNonBlockingPipe) {
       arrived.append(buffer, static_cast<std::size_t>(count));
     }
   });
-  process->WriteStandardOutput(report);
+  writer->Write(report);
   reader.join();
   EXPECT_EQ(arrived.size(), filler.size() + 11 + report.size());
   EXPECT_TRUE(arrived == filler + "screen text" + report);
@@ -85,18 +85,18 @@ TEST(HostProcessTest, DeliversAReportWholeToAFullNonBlockingPipe) {
 }
 
 // A write to a pipe nobody reads any more is ignored, not fatal.
-TEST(HostProcessTest, IgnoresAFailedWrite) {
+TEST(ReportWriterTest, IgnoresAFailedWrite) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
-  const auto process = MakeHostProcess(fds[1], std::make_shared<OutputBuffer>(fds[1]));
+  const auto writer = MakeReportWriter(fds[1], std::make_shared<OutputBuffer>(fds[1]));
   const auto previous = signal(SIGPIPE, SIG_IGN);
-  process->WriteStandardOutput("lost");
+  writer->Write("lost");
   signal(SIGPIPE, previous);
   close(fds[1]);
 }
 
-TEST(HostProcessTest, TerminalKeysAreDiscarded) {
+TEST(ReportWriterTest, TerminalKeysAreDiscarded) {
   int master = -1;
   int slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -104,16 +104,16 @@ TEST(HostProcessTest, TerminalKeysAreDiscarded) {
   ASSERT_EQ(tcgetattr(slave, &modes), 0);
   cfmakeraw(&modes);
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
-  const auto process = MakeHostProcess(slave, std::make_shared<OutputBuffer>(slave));
-  EXPECT_TRUE(process->ConsoleIsTerminal());
+  const auto writer = MakeReportWriter(slave, std::make_shared<OutputBuffer>(slave));
+  EXPECT_TRUE(writer->ConsoleIsTerminal());
 
   ASSERT_EQ(write(master, "xyz", 3), 3);
   pollfd entry{.fd = slave, .events = POLLIN, .revents = 0};
   ASSERT_EQ(poll(&entry, 1, 5000), 1);
-  process->DiscardWaitingKeys();
+  writer->DiscardWaitingKeys();
   EXPECT_EQ(poll(&entry, 1, 0), 0) << "typed keys still waiting";
 
-  process->WriteStandardOutput("\r\nPress any key to return to system");
+  writer->Write("\r\nPress any key to return to system");
   EXPECT_EQ(ReadWaiting(master), "\r\nPress any key to return to system");
   close(master);
   close(slave);

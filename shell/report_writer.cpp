@@ -1,4 +1,4 @@
-#include "shell/process_host.h"
+#include "shell/report_writer.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -15,12 +15,12 @@ namespace {
 // to feel like a hang; nobody has to press a key.
 constexpr long kPauseMilliseconds = 1500;
 
-class HostProcess : public ProcessHost {
+class ConsoleReportWriter : public ReportWriter {
  public:
-  HostProcess(int inputFd, std::shared_ptr<OutputBuffer> output)
+  ConsoleReportWriter(int inputFd, std::shared_ptr<OutputBuffer> output)
       : inputFd_(inputFd), output_(std::move(output)) {}
 
-  void WriteStandardOutput(std::string_view bytes) override { output_->Write(bytes); }
+  void Write(std::string_view bytes) override { output_->Write(bytes); }
 
   bool ConsoleIsTerminal() const override {
     return isatty(inputFd_) == 1 && isatty(output_->Fd()) == 1;
@@ -41,8 +41,8 @@ class HostProcess : public ProcessHost {
 
 }  // namespace
 
-std::unique_ptr<ProcessHost> MakeHostProcess(int inputFd, std::shared_ptr<OutputBuffer> output) {
-  return std::make_unique<HostProcess>(inputFd, std::move(output));
+std::unique_ptr<ReportWriter> MakeReportWriter(int inputFd, std::shared_ptr<OutputBuffer> output) {
+  return std::make_unique<ConsoleReportWriter>(inputFd, std::move(output));
 }
 
 }  // namespace toz

@@ -1,6 +1,6 @@
-// What the end of the program needs of the host beyond the console services:
-// the failure report goes to standard output through the console's writer,
-// not through Screen.
+// The failure report's way out: its rows go to standard output through the
+// console's writer, not through Screen, and at a terminal the end pauses and
+// throws the waiting keys away.
 #pragma once
 
 #include <memory>
@@ -10,12 +10,12 @@
 
 namespace toz {
 
-class ProcessHost {
+class ReportWriter {
  public:
-  virtual ~ProcessHost() = default;
+  virtual ~ReportWriter() = default;
   // Writes `bytes` to standard output, after what the screen left there; a
   // failed write is ignored.
-  virtual void WriteStandardOutput(std::string_view bytes) = 0;
+  virtual void Write(std::string_view bytes) = 0;
   // True when both standard input and standard output are a terminal.
   virtual bool ConsoleIsTerminal() const = 0;
   // A short pause, so that the last rows can be read before the end.
@@ -24,8 +24,8 @@ class ProcessHost {
   virtual void DiscardWaitingKeys() = 0;
 };
 
-// The host process with its keyboard on `inputFd` and standard output
-// written through `output`, the console's one writer.
-std::unique_ptr<ProcessHost> MakeHostProcess(int inputFd, std::shared_ptr<OutputBuffer> output);
+// The report writer of this process: the keyboard on `inputFd`, standard
+// output written through `output`, the console's one writer.
+std::unique_ptr<ReportWriter> MakeReportWriter(int inputFd, std::shared_ptr<OutputBuffer> output);
 
 }  // namespace toz
