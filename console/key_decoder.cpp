@@ -67,7 +67,8 @@ std::optional<std::string> CharacterKey(char32_t codePoint) {
   if (codePoint < 0x80) {
     return ByteKey(static_cast<std::uint8_t>(codePoint));
   }
-  // The C1 controls are no characters a key can type.
+  // A C1 control named as a character (kitty's CSI c u) is no key; one that
+  // arrives as input is read as its 7-bit form before it gets here.
   if (codePoint <= 0x9F) {
     return std::nullopt;
   }

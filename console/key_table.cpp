@@ -44,10 +44,10 @@ enum Form : std::uint8_t {
 struct Row {
   static constexpr std::size_t kCapacity = 5;
 
-  constexpr Row(std::string_view sequence, Code key, std::uint8_t modifiedForms = 0)
+  consteval Row(std::string_view sequence, Code key, std::uint8_t modifiedForms = 0)
       : size(static_cast<std::uint8_t>(sequence.size())), code(key), forms(modifiedForms) {
     if (sequence.size() > kCapacity) {
-      throw "a sequence longer than a row holds";  // stops the compilation
+      throw "a sequence longer than a row holds";  // at compile time: an error
     }
     std::copy(sequence.begin(), sequence.end(), bytes);
   }
@@ -69,7 +69,8 @@ struct Row {
 // Alt column of the key.
 //
 // Not listed, and so consumed without a key: Alt+keypad 5 (CSI 1;3E, 1;4E,
-// 1;7E, 1;8E), the linux console's Pause (CSI P) and Macro key (CSI M), focus
+// 1;7E, 1;8E), the linux console's Pause (CSI P) and Macro key (CSI M, which
+// also begins an X10 mouse report and so waits for its three bytes), focus
 // reports (CSI I, CSI O), paste brackets (CSI 200~, CSI 201~) and cursor
 // position reports other than the Shift+F3 look-alike (CSI r;cR).
 constexpr Row kRows[] = {
