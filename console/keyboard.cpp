@@ -52,13 +52,13 @@ class TerminalKeyboard final : public Keyboard {
 
   std::string WaitKey() override {
     for (;;) {
+      // What the program printed is shown first: its prompt must be on the
+      // screen while it waits, also while keys keep coming that it drops.
+      beforeWait_();
       std::string key = PollKey();
       if (!key.empty()) {
         return key;
       }
-      // What the program printed is shown first: its prompt must be on the
-      // screen while it waits.
-      beforeWait_();
       if (!Sleep()) {
         return "";
       }

@@ -125,7 +125,7 @@ TEST_F(TerminalKeyboardTest, TypedAheadComesFirstAndNothingIsLost) {
   EXPECT_EQ(keyboard->PollKey(), "");
 }
 
-// PollKey never waits and never flushes; WaitKey shows the screen once and
+// PollKey never waits and never flushes; WaitKey shows the screen first and
 // sleeps until the key comes.
 TEST_F(TerminalKeyboardTest, PollNeverWaitsAndTheWaitSleepsUntilAKey) {
   auto keyboard = Make("");
@@ -138,10 +138,10 @@ TEST_F(TerminalKeyboardTest, PollNeverWaitsAndTheWaitSleepsUntilAKey) {
   });
   EXPECT_EQ(keyboard->WaitKey(), "q");
   typist.join();
-  EXPECT_EQ(waits_, 1);  // the screen is flushed before the sleep
+  EXPECT_EQ(waits_, 2);  // the screen is flushed before the wait, and after the wake-up
   pipe_.Write("r");
   EXPECT_EQ(keyboard->WaitKey(), "r");
-  EXPECT_EQ(waits_, 1);  // a key already there is taken without a sleep
+  EXPECT_EQ(waits_, 3);  // a key already there: one flush, no sleep
 }
 
 // The owner's wake-up cuts a wait short: what it has pending is handled, the
