@@ -140,19 +140,17 @@ void ScreenModel::SetColor(std::int16_t foreground, std::int16_t background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
     Raise(ErrorCode::kIllegalFunctionCall);
   }
-  Touch();
-  foreground_ = foreground;
-  background_ = background;
+  ScrollIfArmed();
   attribute_ = AttributeOf(foreground, background);
 }
 
 void ScreenModel::Print(std::string_view text) {
-  Touch();
+  ScrollIfArmed();
   if (text.empty()) {
     return;
   }
-  StartOutput();
-  if (NeedsLineEndFirst(OutputColumn(), text.size(), width_)) {
+  HideStartupCursorOnce();
+  if (NeedsLineEndFirst(FitColumn(), text.size(), width_)) {
     LineEnd();
   }
   Write(text);
@@ -160,9 +158,9 @@ void ScreenModel::Print(std::string_view text) {
 }
 
 void ScreenModel::PrintLine(std::string_view text) {
-  Touch();
-  StartOutput();
-  if (NeedsLineEndFirst(OutputColumn(), text.size(), width_)) {
+  ScrollIfArmed();
+  HideStartupCursorOnce();
+  if (NeedsLineEndFirst(FitColumn(), text.size(), width_)) {
     LineEnd();
   }
   Write(text);
@@ -171,9 +169,9 @@ void ScreenModel::PrintLine(std::string_view text) {
 }
 
 void ScreenModel::PrintPlainLine(std::string_view text) {
-  Touch();
-  StartOutput();
-  if (NeedsLineEndFirst(OutputColumn(), text.size(), width_)) {
+  ScrollIfArmed();
+  HideStartupCursorOnce();
+  if (NeedsLineEndFirst(FitColumn(), text.size(), width_)) {
     LineEnd();
   }
   WriteCharacters(text);
@@ -190,12 +188,12 @@ std::int16_t ScreenModel::Column() const {
 }
 
 void ScreenModel::ShowCursor() {
-  Touch();
+  ScrollIfArmed();
   if (!cursorVisible_) {
     cursorVisible_ = true;
     renderer_.ShowCursor();
   }
-  renderer_.PlaceCursor(row_, CursorColumn());
+  renderer_.PlaceCursor(row_, TerminalCursorColumn());
 }
 
 void ScreenModel::Retake(int width, int height, int cursorRow, int cursorColumn) {
@@ -219,7 +217,7 @@ void ScreenModel::Retake(int width, int height, int cursorRow, int cursorColumn)
   }
   if (cursorVisible_) {
     renderer_.ShowCursor();
-    renderer_.PlaceCursor(row_, CursorColumn());
+    renderer_.PlaceCursor(row_, TerminalCursorColumn());
   } else if (startCursorHidden_) {
     renderer_.HideCursor();
   }
@@ -246,7 +244,7 @@ void ScreenModel::KeepCells(int width, int height) {
   topRow_ = 0;
 }
 
-void ScreenModel::Touch() {
+void ScreenModel::ScrollIfArmed() {
   if (scrollArmed_) {
     scrollArmed_ = false;
     Scroll(kStartAttribute);
@@ -254,7 +252,7 @@ void ScreenModel::Touch() {
 }
 
 // The start-up cursor shows until the first text or line end.
-void ScreenModel::StartOutput() {
+void ScreenModel::HideStartupCursorOnce() {
   if (!cursorVisible_ && !startCursorHidden_) {
     startCursorHidden_ = true;
     renderer_.HideCursor();
@@ -424,7 +422,7 @@ void ScreenModel::CursorLeft() {
 
 void ScreenModel::FollowCursor() {
   if (cursorVisible_) {
-    renderer_.PlaceCursor(row_, CursorColumn());
+    renderer_.PlaceCursor(row_, TerminalCursorColumn());
   }
 }
 

@@ -82,19 +82,19 @@ class ScreenModel {
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Row() const { return row_; }
-  // The column of the output position, W + 1 in the row-full state.
-  int OutputColumn() const { return rowFull_ ? width_ + 1 : column_; }
-  bool RowFull() const { return rowFull_; }
+  // The column the fitting rule measures from: the output position's, W + 1
+  // in the row-full state.
+  int FitColumn() const { return rowFull_ ? width_ + 1 : column_; }
   std::uint8_t Attribute() const { return attribute_; }
   bool CursorVisible() const { return cursorVisible_; }
   ScreenCell CellAt(int row, int column) const;
   // Where the terminal's cursor stands for the output position: a full row
   // keeps it on its last column, since there is no column W + 1 to show.
-  int CursorColumn() const { return column_; }
+  int TerminalCursorColumn() const { return column_; }
 
  private:
-  void Touch();
-  void StartOutput();
+  void ScrollIfArmed();
+  void HideStartupCursorOnce();
   void Write(std::string_view text);
   void WriteControl(std::uint8_t byte);
   void WritePrintable(std::uint8_t byte);
@@ -122,8 +122,6 @@ class ScreenModel {
   // 1E and 1F keep it, 1D steps back to column W.
   int column_;
   bool rowFull_ = false;
-  int foreground_ = 7;
-  int background_ = 0;
   std::uint8_t attribute_ = 7;
   bool cursorVisible_ = false;
   bool startCursorHidden_ = false;

@@ -326,7 +326,7 @@ TEST(ScreenModelTest, Cases) {
     ScreenModel screen(kWidth, kHeight, c.startRow, c.startColumn, renderer);
     c.run(screen);
     EXPECT_EQ(screen.Row(), c.row);
-    EXPECT_EQ(screen.OutputColumn(), c.outputColumn);
+    EXPECT_EQ(screen.FitColumn(), c.outputColumn);
     EXPECT_EQ(screen.Column(), c.outputColumn > kWidth ? 1 : c.outputColumn);
     for (const CellCheck& cell : c.cells) {
       SCOPED_TRACE("cell " + std::to_string(cell.row) + "," + std::to_string(cell.column));
@@ -451,7 +451,7 @@ TEST(ScreenModelTest, RetakeFollowsTheCursorIntoTheNewWindow) {
     EXPECT_EQ(screen.Width(), c.width);
     EXPECT_EQ(screen.Height(), c.height);
     EXPECT_EQ(screen.Row(), c.row);
-    EXPECT_EQ(screen.OutputColumn(), c.outputColumn);
+    EXPECT_EQ(screen.FitColumn(), c.outputColumn);
     if (c.printed > 0 && c.row == 5) {
       EXPECT_EQ(screen.CellAt(5, 1).byte, 'x') << "the cells that fit are kept";
     }

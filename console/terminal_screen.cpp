@@ -53,7 +53,7 @@ void TerminalScreen::ShowCursor() {
 }
 
 void TerminalScreen::Leave() {
-  renderer_.Leave(model_.Row(), model_.CursorColumn());
+  renderer_.Leave(model_.Row(), model_.TerminalCursorColumn());
   out_->Flush();
 }
 

@@ -41,7 +41,6 @@ class TerminalScreen : public Screen {
   void Retake(WindowSize size, int row, int column);
   // The bytes that give the terminal back from a signal handler.
   std::string EmergencyReset() const { return renderer_.EmergencyReset(); }
-  const ScreenModel& Model() const { return model_; }
 
  private:
   std::shared_ptr<OutputBuffer> out_;

@@ -115,13 +115,13 @@ class PlainScreen {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
       return false;
     }
-    Touch();
+    ScrollIfArmed();
     attribute_ = static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4) |
                                            (foreground >= 16 ? 0x80 : 0));
     return true;
   }
   void Print(std::string_view text, bool lineEnd) {
-    Touch();
+    ScrollIfArmed();
     if (text.empty() && !lineEnd) {
       return;
     }
@@ -136,7 +136,7 @@ class PlainScreen {
       LineEnd();
     }
   }
-  void Touch() {
+  void ScrollIfArmed() {
     if (armed_) {
       armed_ = false;
       Scroll(7);
@@ -279,12 +279,12 @@ void CheckCells(const toz::ScreenModel& model,
 void CheckPosition(const toz::ScreenModel& model, const PlainScreen& plain) {
   const int width = model.Width();
   TOZ_FUZZ_CHECK(model.Row() >= 1 && model.Row() <= model.Height() - 1);
-  TOZ_FUZZ_CHECK(model.OutputColumn() >= 1 && model.OutputColumn() <= width + 1);
+  TOZ_FUZZ_CHECK(model.FitColumn() >= 1 && model.FitColumn() <= width + 1);
   TOZ_FUZZ_CHECK(model.Column() >= 1 && model.Column() <= width);
-  TOZ_FUZZ_CHECK(model.Column() == (model.OutputColumn() > width ? 1 : model.OutputColumn()));
-  TOZ_FUZZ_CHECK(model.CursorColumn() >= 1 && model.CursorColumn() <= width);
+  TOZ_FUZZ_CHECK(model.Column() == (model.FitColumn() > width ? 1 : model.FitColumn()));
+  TOZ_FUZZ_CHECK(model.TerminalCursorColumn() >= 1 && model.TerminalCursorColumn() <= width);
   TOZ_FUZZ_CHECK(model.Row() == plain.row());
-  TOZ_FUZZ_CHECK(model.OutputColumn() == plain.column());
+  TOZ_FUZZ_CHECK(model.FitColumn() == plain.column());
   TOZ_FUZZ_CHECK(model.Attribute() == plain.attribute());
 }
 
@@ -356,7 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 'S':
         model.ShowCursor();
         TOZ_FUZZ_CHECK(model.CursorVisible());
-        plain.Touch();
+        plain.ScrollIfArmed();
         break;
       case 'K':
         // Column() changes nothing, not even the armed scroll.
@@ -368,7 +368,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the output position (on column W while the row is full).
     if (model.CursorVisible() && operation != 'C' && operation != 'K') {
       TOZ_FUZZ_CHECK(renderer.cursorRow() == model.Row());
-      TOZ_FUZZ_CHECK(renderer.cursorColumn() == std::min(model.OutputColumn(), width));
+      TOZ_FUZZ_CHECK(renderer.cursorColumn() == std::min(model.FitColumn(), width));
     }
     // The whole grid now and then: a large screen costs more to compare
     // than to write.
