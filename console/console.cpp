@@ -11,7 +11,7 @@
 
 #include "console/cursor_report.h"
 #include "console/host_locale.h"
-#include "console/redirected_screen.h"
+#include "console/plain_screen.h"
 #include "console/terminal_codes.h"
 #include "console/terminal_keyboard.h"
 #include "console/terminal_owner.h"
@@ -112,7 +112,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
     if (isatty(fds.output) != 0) {
       plain = options.utf8 ? PlainTerminalGlyphs::kUtf8 : PlainTerminalGlyphs::kAscii;
     }
-    return {std::make_shared<RedirectedScreen>(out, options.width, 1, plain), nullptr};
+    return {std::make_shared<PlainScreen>(out, options.width, 1, plain), nullptr};
   }
   // Without an answer the program acts as if started from a prompt on the
   // bottom row: column 1 of row H.

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/error_code.h"
+
 namespace toz {
 
-// The six screen operations, on the console or on redirected standard output.
-// Texts are byte strings, shown as code page 437 glyphs.
+// What the program shows, on the console or as plain text on redirected
+// standard output. Texts are byte strings, shown as code page 437 glyphs.
 class Screen {
  public:
   virtual ~Screen() = default;
@@ -41,6 +43,14 @@ class Screen {
   // before every keyboard poll that may wait, every sleep and the end.
   virtual void Flush() = 0;
 };
+
+// The colours SetColor takes: code 5 for a foreground outside 0..31 or a
+// background outside 0..15.
+inline void RaiseUnlessScreenColors(std::int16_t foreground, std::int16_t background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+    Raise(ErrorCode::kIllegalFunctionCall);
+  }
+}
 
 inline void Screen::PrintPlainLines(std::string_view lines) {
   while (!lines.empty()) {

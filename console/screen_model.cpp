@@ -11,6 +11,7 @@
 
 #include "base/byte_scan.h"
 #include "base/error_code.h"
+#include "console/screen.h"
 
 namespace toz {
 namespace {
@@ -137,9 +138,7 @@ void ScreenModel::FillRow(int row, std::uint8_t attribute) {
 }
 
 void ScreenModel::SetColor(std::int16_t foreground, std::int16_t background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
-    Raise(ErrorCode::kIllegalFunctionCall);
-  }
+  RaiseUnlessScreenColors(foreground, background);
   ScrollIfArmed();
   attribute_ = AttributeOf(foreground, background);
 }

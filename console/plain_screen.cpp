@@ -1,4 +1,4 @@
-#include "console/redirected_screen.h"
+#include "console/plain_screen.h"
 
 #include <cstring>
 
@@ -42,32 +42,28 @@ std::array<std::string, 256> PlainTerminalTable(PlainTerminalGlyphs glyphs) {
 
 }  // namespace
 
-RedirectedScreen::RedirectedScreen(std::shared_ptr<OutputBuffer> out,
-                                   int width,
-                                   std::int16_t startColumn,
-                                   std::optional<PlainTerminalGlyphs> plainTerminal)
+PlainScreen::PlainScreen(std::shared_ptr<OutputBuffer> out,
+                         int width,
+                         std::int16_t startColumn,
+                         std::optional<PlainTerminalGlyphs> plainTerminal)
     : out_(std::move(out)), width_(width), startColumn_(startColumn) {
   if (plainTerminal) {
     glyphs_ = PlainTerminalTable(*plainTerminal);
   }
 }
 
-// The colours are checked and kept although they never reach the output.
-void RedirectedScreen::SetColor(std::int16_t foreground, std::int16_t background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
-    Raise(ErrorCode::kIllegalFunctionCall);
-  }
-  foreground_ = foreground;
-  background_ = background;
+// The colours never reach the output, but their range is checked all the same.
+void PlainScreen::SetColor(std::int16_t foreground, std::int16_t background) {
+  RaiseUnlessScreenColors(foreground, background);
 }
 
-void RedirectedScreen::Print(std::string_view text) {
+void PlainScreen::Print(std::string_view text) {
   Fit(text.size());
   Write(text);
   out_->FlushIfFull();
 }
 
-void RedirectedScreen::PrintLine(std::string_view text) {
+void PlainScreen::PrintLine(std::string_view text) {
   Fit(text.size());
   Write(text);
   LineEnd();
@@ -76,7 +72,7 @@ void RedirectedScreen::PrintLine(std::string_view text) {
 
 // No byte of the text changes the column count otherwise than by one, and
 // each goes out as it is.
-void RedirectedScreen::PrintPlainLine(std::string_view text) {
+void PlainScreen::PrintPlainLine(std::string_view text) {
   if (glyphs_) {
     PrintLine(text);
     return;
@@ -91,7 +87,7 @@ void RedirectedScreen::PrintPlainLine(std::string_view text) {
 
 // From column 1 each line goes out as it is, with its CR LF, and ends at
 // column 1 again: the lines are the output.
-void RedirectedScreen::PrintPlainLines(std::string_view lines) {
+void PlainScreen::PrintPlainLines(std::string_view lines) {
   if (glyphs_ || outputColumn_ != 1) {
     Screen::PrintPlainLines(lines);
     return;
@@ -100,24 +96,24 @@ void RedirectedScreen::PrintPlainLines(std::string_view lines) {
   out_->FlushIfFull();
 }
 
-void RedirectedScreen::PrintNumber(std::int16_t value) {
+void PlainScreen::PrintNumber(std::int16_t value) {
   PrintLine(FormatNumber(value));
 }
 
-void RedirectedScreen::Fit(std::size_t length) {
+void PlainScreen::Fit(std::size_t length) {
   if (NeedsLineEndFirst(outputColumn_, length, width_)) {
     LineEnd();
   }
 }
 
-void RedirectedScreen::LineEnd() {
+void PlainScreen::LineEnd() {
   out_->Pending().append("\r\n", 2);
   outputColumn_ = 1;
 }
 
 // Bytes go out unchanged except that CR and LF each become CR LF; the
 // column count follows what a printer-like device would do with them.
-void RedirectedScreen::Write(std::string_view text) {
+void PlainScreen::Write(std::string_view text) {
   std::string& pending = out_->Pending();
   std::size_t run = OneColumnRun(text);
   // The common text: no byte that changes the column count otherwise.
@@ -151,7 +147,7 @@ void RedirectedScreen::Write(std::string_view text) {
   AppendBytes(pending, text.substr(plainStart));
 }
 
-void RedirectedScreen::AppendBytes(std::string& pending, std::string_view bytes) const {
+void PlainScreen::AppendBytes(std::string& pending, std::string_view bytes) const {
   if (!glyphs_) {
     pending.append(bytes);
     return;

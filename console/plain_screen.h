@@ -1,5 +1,6 @@
-// The screen when standard output is not a terminal that can show it: the
-// text goes out as plain bytes with CR LF line ends and no colours.
+// The screen as plain text, for standard output that is redirected or a
+// terminal that cannot show the screen: the text goes out as bytes with CR LF
+// line ends and no colours.
 #pragma once
 
 #include <array>
@@ -17,15 +18,15 @@ namespace toz {
 // their glyphs instead, as UTF-8 or as ASCII stand-ins.
 enum class PlainTerminalGlyphs { kUtf8, kAscii };
 
-class RedirectedScreen : public Screen {
+class PlainScreen : public Screen {
  public:
   // `width` is the console's width, which the fitting rule still uses;
   // `startColumn` is what Column() reports for the whole run. With
   // `plainTerminal` set, standard output is such a terminal.
-  RedirectedScreen(std::shared_ptr<OutputBuffer> out,
-                   int width,
-                   std::int16_t startColumn = 1,
-                   std::optional<PlainTerminalGlyphs> plainTerminal = std::nullopt);
+  PlainScreen(std::shared_ptr<OutputBuffer> out,
+              int width,
+              std::int16_t startColumn = 1,
+              std::optional<PlainTerminalGlyphs> plainTerminal = std::nullopt);
 
   void SetColor(std::int16_t foreground, std::int16_t background) override;
   void Print(std::string_view text) override;
@@ -48,8 +49,6 @@ class RedirectedScreen : public Screen {
   std::int16_t startColumn_;
   // The column the bytes written so far reach, for the fitting rule only.
   std::int64_t outputColumn_ = 1;
-  std::int16_t foreground_ = 7;
-  std::int16_t background_ = 0;
   // For a plain terminal: what each byte is sent as; empty otherwise.
   std::optional<std::array<std::string, 256>> glyphs_;
 };

@@ -1,4 +1,4 @@
-#include "console/redirected_screen.h"
+#include "console/plain_screen.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ std::string Output(const std::function<void(Screen&)>& run,
     return "";
   }
   {
-    RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80, 1, plainTerminal);
+    PlainScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80, 1, plainTerminal);
     run(screen);
     screen.Flush();
   }
@@ -119,14 +119,14 @@ const RedirectedCase kCases[] = {
      "Help utility error 53 \r\n-32768 \r\n"},
 };
 
-TEST(RedirectedScreenTest, Bytes) {
+TEST(PlainScreenTest, Bytes) {
   for (const RedirectedCase& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Output(c.run), c.bytes);
   }
 }
 
-TEST(RedirectedScreenTest, PlainTerminalGetsGlyphsForBytesThatWouldAct) {
+TEST(PlainScreenTest, PlainTerminalGetsGlyphsForBytesThatWouldAct) {
   // ESC, the C1 byte 9Bh and a backspace would act on a terminal; bell, tab
   // and form feed go out as bytes, line ends as CR LF, as to a file.
   const std::string text = "a\x1b[2J\x9b\x08\x07\t\x0c\nb";
@@ -138,8 +138,8 @@ TEST(RedirectedScreenTest, PlainTerminalGetsGlyphsForBytesThatWouldAct) {
   EXPECT_EQ(Output(print), text.substr(0, 10) + "\r\nb\r\n");
 }
 
-TEST(RedirectedScreenTest, ColumnKeepsItsStartValueAndColoursAreChecked) {
-  RedirectedScreen screen(std::make_shared<OutputBuffer>(-1), 80, 1);
+TEST(PlainScreenTest, ColumnKeepsItsStartValueAndColoursAreChecked) {
+  PlainScreen screen(std::make_shared<OutputBuffer>(-1), 80, 1);
   screen.Print("abc");
   screen.ShowCursor();
   EXPECT_EQ(screen.Column(), 1);
@@ -149,7 +149,7 @@ TEST(RedirectedScreenTest, ColumnKeepsItsStartValueAndColoursAreChecked) {
   screen.Flush();  // a failed write is ignored
 }
 
-TEST(RedirectedScreenTest, FullNonBlockingOutputLosesNothing) {
+TEST(PlainScreenTest, FullNonBlockingOutputLosesNothing) {
   // Standard output left non-blocking by the caller, and a reader that
   // looks away for a while: a full pipe means waiting, not dropping text.
   int fds[2];
@@ -167,7 +167,7 @@ TEST(RedirectedScreenTest, FullNonBlockingOutputLosesNothing) {
   });
   constexpr int kLines = 20000;
   {
-    RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
+    PlainScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
     for (int i = 0; i < kLines; ++i) {
       screen.PrintLine(Repeat('z', 70));
     }
@@ -179,7 +179,7 @@ TEST(RedirectedScreenTest, FullNonBlockingOutputLosesNothing) {
   EXPECT_EQ(received, static_cast<std::size_t>(kLines) * 72);
 }
 
-TEST(RedirectedScreenTest, OutputWhoseReaderLeftIsIgnored) {
+TEST(PlainScreenTest, OutputWhoseReaderLeftIsIgnored) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   fcntl(fds[1], F_SETFL, O_NONBLOCK);
@@ -187,7 +187,7 @@ TEST(RedirectedScreenTest, OutputWhoseReaderLeftIsIgnored) {
   // The program ignores SIGPIPE from its start; so does this test.
   void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
   {
-    RedirectedScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
+    PlainScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
     for (int i = 0; i < 2000; ++i) {
       screen.PrintLine(Repeat('z', 70));  // each flush fails with EPIPE
     }
