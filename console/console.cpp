@@ -44,6 +44,14 @@ class SharedScreen : public Screen {
     Attend();
     screen_->PrintLine(text);
   }
+  void PrintPlainLine(std::string_view text) override {
+    Attend();
+    screen_->PrintPlainLine(text);
+  }
+  void PrintPlainLines(std::string_view lines) override {
+    Attend();
+    screen_->PrintPlainLines(lines);
+  }
   void PrintNumber(std::int16_t value) override {
     Attend();
     screen_->PrintNumber(value);
