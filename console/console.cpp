@@ -144,7 +144,8 @@ DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
                            const ConsoleFds& fds,
                            std::shared_ptr<std::string> typedAhead) {
   DisplayHooks hooks;
-  hooks.giveBack = [terminal] { terminal->Leave(); };
+  // The size of the moment: a resize may have come after the last operation.
+  hooks.giveBack = [terminal, fds] { terminal->Leave(TerminalSize(fds.SizeFd()).rows); };
   hooks.retake = [terminal, &owner, fds, typedAhead] {
     terminal->Flush();
     const WindowSize size = TerminalSize(fds.SizeFd());

@@ -1,5 +1,6 @@
 #include "console/terminal_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/byte_scan.h"
@@ -140,11 +141,12 @@ void TerminalRenderer::PlaceCursor(int row, int column) {
   MoveTo(row, column);
 }
 
-void TerminalRenderer::Leave(int row, int column) {
+void TerminalRenderer::Leave(int row, int column, int rows) {
   if (!sentAnything_) {
     return;
   }
-  out_ += GiveBackBytes(codes_, changes_, options_.height, CursorPlace{row, column});
+  rows = rows > 0 ? rows : options_.height;
+  out_ += GiveBackBytes(codes_, changes_, rows, CursorPlace{std::min(row, rows), column});
   sentAnything_ = false;
   changes_ = {};
   Resize(options_.width, options_.height);

@@ -36,8 +36,10 @@ class TerminalRenderer : public ScreenRenderer {
 
   // Gives the terminal back: full scrolling region, the cursor at `row`,
   // `column` in its start-up shape and visible, autowrap on, default
-  // attributes. Sends nothing when nothing was sent before.
-  void Leave(int row, int column);
+  // attributes. Sends nothing when nothing was sent before. `rows`, when
+  // not 0, is the terminal's height at this moment, which a resize not yet
+  // learnt may have changed.
+  void Leave(int row, int column, int rows = 0);
   // The bytes that give the terminal back wherever its cursor is, for a
   // signal handler that cannot know the output position.
   std::string EmergencyReset() const;

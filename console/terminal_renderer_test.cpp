@@ -194,6 +194,11 @@ TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
   EXPECT_EQ(Take(), "\x1b[1;35r\x1b[35;1H\n") << "the whole screen up one row";
   renderer.Leave(34, 1);
   EXPECT_EQ(Take(), "\x1b[1;35r\x1b[34;1H\x1b[?7h\x1b[m");
+  // A size newer than the renderer knows: the region and the cursor fit it.
+  renderer.PlaceText(30, 1, "c", 0x07);
+  Take();
+  renderer.Leave(30, 2, 20);
+  EXPECT_EQ(Take(), "\x1b[1;20r\x1b[20;2H\x1b[?7h\x1b[m");
 }
 
 TEST(CursorShapeTest, KnownTerminals) {

@@ -52,8 +52,8 @@ void TerminalScreen::ShowCursor() {
   out_->FlushIfFull();
 }
 
-void TerminalScreen::Leave() {
-  renderer_.Leave(model_.Row(), model_.TerminalCursorColumn());
+void TerminalScreen::Leave(int rows) {
+  renderer_.Leave(model_.Row(), model_.TerminalCursorColumn(), rows);
   out_->Flush();
 }
 

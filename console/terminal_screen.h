@@ -34,8 +34,9 @@ class TerminalScreen : public Screen {
   int Height() const override { return model_.Height(); }
 
   // Gives the terminal back, with the cursor at the output position, and
-  // flushes.
-  void Leave();
+  // flushes; the scrolling region for `rows` rows when not 0 (the size of
+  // the moment, which may be newer than the screen knows).
+  void Leave(int rows = 0);
   // Goes on with a terminal of `size` whose cursor stands at `row`,
   // `column` (0 when unknown), after a resize or a continue.
   void Retake(WindowSize size, int row, int column);
