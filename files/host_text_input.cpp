@@ -86,9 +86,14 @@ void HostTextInput::OpenForInput(std::string_view path) {
   if (file_) {
     Raise(ErrorCode::kFileAlreadyOpen);
   }
-  // Should the record find no memory, the descriptor closes with its owner
-  // and the trap gives running out of memory its code.
-  file_ = std::make_unique<OpenFile>(OpenRegularFile(view_.HostPathToOpen(expanded.path)));
+  UniqueFd descriptor = OpenRegularFile(view_.HostPathToOpen(expanded.path));
+  // The open file's record with its block is not string space: no memory
+  // for it is "Out of memory", and the descriptor closes with its owner.
+  try {
+    file_ = std::make_unique<OpenFile>(std::move(descriptor));
+  } catch (const std::bad_alloc&) {
+    Raise(ErrorCode::kOutOfMemory);
+  }
 }
 
 HostTextInput::OpenFile& HostTextInput::File() {
