@@ -78,9 +78,8 @@ void PlainScreen::PrintPlainLine(std::string_view text) {
     return;
   }
   Fit(text.size());
-  std::string& pending = out_->Pending();
-  pending.append(text);
-  pending.append("\r\n", 2);
+  out_->Append(text);
+  out_->Append("\r\n");
   outputColumn_ = 1;
   out_->FlushIfFull();
 }
@@ -92,7 +91,7 @@ void PlainScreen::PrintPlainLines(std::string_view lines) {
     Screen::PrintPlainLines(lines);
     return;
   }
-  out_->Pending().append(lines);
+  out_->Append(lines);
   out_->FlushIfFull();
 }
 
@@ -107,19 +106,18 @@ void PlainScreen::Fit(std::size_t length) {
 }
 
 void PlainScreen::LineEnd() {
-  out_->Pending().append("\r\n", 2);
+  out_->Append("\r\n");
   outputColumn_ = 1;
 }
 
 // Bytes go out unchanged except that CR and LF each become CR LF; the
 // column count follows what a printer-like device would do with them.
 void PlainScreen::Write(std::string_view text) {
-  std::string& pending = out_->Pending();
   std::size_t run = OneColumnRun(text);
   // The common text: no byte that changes the column count otherwise.
   if (run == text.size() && !glyphs_) {
     outputColumn_ += static_cast<std::int64_t>(run);
-    pending.append(text);
+    out_->Append(text);
     return;
   }
   std::size_t plainStart = 0;
@@ -137,23 +135,23 @@ void PlainScreen::Write(std::string_view text) {
       outputColumn_ = 1;
     }
     if (byte == 0x0A || byte == 0x0D) {
-      AppendBytes(pending, text.substr(plainStart, i - plainStart));
-      pending += "\r\n";
+      AppendBytes(text.substr(plainStart, i - plainStart));
+      out_->Append("\r\n");
       plainStart = i + 1;
     }
     ++i;
     run = OneColumnRun(text.substr(i));
   }
-  AppendBytes(pending, text.substr(plainStart));
+  AppendBytes(text.substr(plainStart));
 }
 
-void PlainScreen::AppendBytes(std::string& pending, std::string_view bytes) const {
+void PlainScreen::AppendBytes(std::string_view bytes) const {
   if (!glyphs_) {
-    pending.append(bytes);
+    out_->Append(bytes);
     return;
   }
   for (char byte : bytes) {
-    pending += (*glyphs_)[static_cast<std::uint8_t>(byte)];
+    out_->Append((*glyphs_)[static_cast<std::uint8_t>(byte)]);
   }
 }
 

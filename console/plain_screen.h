@@ -42,7 +42,7 @@ class PlainScreen : public Screen {
   void Fit(std::size_t length);
   void Write(std::string_view text);
   void LineEnd();
-  void AppendBytes(std::string& pending, std::string_view bytes) const;
+  void AppendBytes(std::string_view bytes) const;
 
   std::shared_ptr<OutputBuffer> out_;
   int width_;

@@ -10,27 +10,27 @@ TerminalScreen::TerminalScreen(std::shared_ptr<OutputBuffer> out,
                                int row,
                                int column)
     : out_(std::move(out)),
-      renderer_(std::move(codes), options, out_->Pending()),
+      renderer_(std::move(codes), options, rendered_),
       model_(options.width, options.height, row, column, renderer_) {}
 
 void TerminalScreen::SetColor(std::int16_t foreground, std::int16_t background) {
   model_.SetColor(foreground, background);
-  out_->FlushIfFull();
+  Deliver();
 }
 
 void TerminalScreen::Print(std::string_view text) {
   model_.Print(text);
-  out_->FlushIfFull();
+  Deliver();
 }
 
 void TerminalScreen::PrintLine(std::string_view text) {
   model_.PrintLine(text);
-  out_->FlushIfFull();
+  Deliver();
 }
 
 void TerminalScreen::PrintPlainLine(std::string_view text) {
   model_.PrintPlainLine(text);
-  out_->FlushIfFull();
+  Deliver();
 }
 
 void TerminalScreen::PrintPlainLines(std::string_view lines) {
@@ -38,22 +38,23 @@ void TerminalScreen::PrintPlainLines(std::string_view lines) {
     const std::size_t end = lines.find('\r');
     model_.PrintPlainLine(lines.substr(0, end));
     lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
-    out_->FlushIfFull();
+    Deliver();
   }
 }
 
 void TerminalScreen::PrintNumber(std::int16_t value) {
   model_.PrintNumber(value);
-  out_->FlushIfFull();
+  Deliver();
 }
 
 void TerminalScreen::ShowCursor() {
   model_.ShowCursor();
-  out_->FlushIfFull();
+  Deliver();
 }
 
 void TerminalScreen::Leave(int rows) {
   renderer_.Leave(model_.Row(), model_.TerminalCursorColumn(), rows);
+  Deliver();
   out_->Flush();
 }
 
@@ -69,7 +70,14 @@ void TerminalScreen::Retake(WindowSize size, int row, int column) {
     row = height - 1;
   }
   model_.Retake(width, height, row, column);
+  Deliver();
   out_->Flush();
+}
+
+void TerminalScreen::Deliver() {
+  out_->Append(rendered_);
+  rendered_.clear();
+  out_->FlushIfFull();
 }
 
 }  // namespace toz

@@ -44,7 +44,13 @@ class TerminalScreen : public Screen {
   std::string EmergencyReset() const { return renderer_.EmergencyReset(); }
 
  private:
+  // Hands what the renderer built to the console's writer, which writes it
+  // once enough has come.
+  void Deliver();
+
   std::shared_ptr<OutputBuffer> out_;
+  // The bytes of the operation under way, built by the renderer.
+  std::string rendered_;
   TerminalRenderer renderer_;
   ScreenModel model_;
 };

@@ -33,7 +33,10 @@ class OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   int Fd() const { return fd_; }
-  std::string& Pending() { return pending_; }
+  // What is collected and not yet written.
+  const std::string& Pending() const { return pending_; }
+  // Collects `bytes`, to be written with what comes before and after them.
+  void Append(std::string_view bytes) { pending_.append(bytes); }
   // Writes when the buffer has grown past kFlushSize.
   void FlushIfFull() {
     if (pending_.size() >= kFlushSize) {

@@ -50,7 +50,7 @@ TEST(OutputBufferTest, WritesToAFileEndOnItsPages) {
     for (int piece = 0; piece < 5; ++piece) {
       const std::string bytes(OutputBuffer::kFlushSize + 1000 * piece,
                               static_cast<char>('a' + piece));
-      out.Pending() += bytes;
+      out.Append(bytes);
       expected += bytes;
       out.FlushIfFull();
       EXPECT_EQ(lseek(fd, 0, SEEK_CUR) % static_cast<off_t>(OutputBuffer::kFilePage), 0);

@@ -54,7 +54,7 @@ TEST(ReportWriterTest, DeliversAReportWholeToAFullNonBlockingPipe) {
     filler += 'f';
   }
   auto output = std::make_shared<OutputBuffer>(fds[1]);
-  output->Pending() = "screen text";
+  output->Append("screen text");
   const auto writer = MakeReportWriter(fds[0], output);
   std::string report;
   for (int i = 0; report.size() < 100000; ++i) {
