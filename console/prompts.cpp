@@ -2,11 +2,10 @@
 
 namespace toz {
 
-void AskChoice(Screen& screen,
-               Keyboard& keyboard,
-               std::string_view prompt,
-               std::string_view allowed,
-               std::string& answer) {
+std::string AskChoice(Screen& screen,
+                      Keyboard& keyboard,
+                      std::string_view prompt,
+                      std::string_view allowed) {
   screen.SetColor(15, 0);
   screen.Print(prompt);
   screen.Print(" ");
@@ -22,8 +21,7 @@ void AskChoice(Screen& screen,
     // with 00h, which no allowed set holds, so it never answers.
     if (allowed.find(key) != std::string_view::npos) {
       screen.PrintLine(key);
-      answer = key;
-      return;
+      return key;
     }
     // Any other key is dropped without a sign: no echo, no beep.
   }

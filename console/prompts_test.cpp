@@ -41,9 +41,7 @@ TEST(AskChoiceTest, DropsKeysOutsideTheSetAndEchoesTheLoweredAnswer) {
     SCOPED_TRACE(c.name);
     RecordingScreen screen;
     ScriptedKeyboard keyboard(c.keys);
-    std::string answer = "stale";
-    AskChoice(screen, keyboard, "Enter(1-A, Q to quit)?", "123456789aq", answer);
-    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(AskChoice(screen, keyboard, "Enter(1-A, Q to quit)?", "123456789aq"), c.answer);
     EXPECT_EQ(screen.transcript(),
               "{15}Enter(1-A, Q to quit)? " + std::string(c.passes, '|') + c.answer + "\n");
     EXPECT_EQ(keyboard.keysLeft(), 0u);
@@ -53,11 +51,8 @@ TEST(AskChoiceTest, DropsKeysOutsideTheSetAndEchoesTheLoweredAnswer) {
 TEST(AskChoiceTest, LeavesLaterKeysForLaterPrompts) {
   RecordingScreen screen;
   ScriptedKeyboard keyboard({"x", "Y", "c", "n"});
-  std::string answer;
-  AskChoice(screen, keyboard, "More(y/n/c)?", "ync", answer);
-  EXPECT_EQ(answer, "y");
-  AskChoice(screen, keyboard, "More(y/n/c)?", "ync", answer);
-  EXPECT_EQ(answer, "c");
+  EXPECT_EQ(AskChoice(screen, keyboard, "More(y/n/c)?", "ync"), "y");
+  EXPECT_EQ(AskChoice(screen, keyboard, "More(y/n/c)?", "ync"), "c");
   EXPECT_EQ(keyboard.keysLeft(), 1u);
   EXPECT_EQ(screen.transcript(), "{15}More(y/n/c)? ||y\n{15}More(y/n/c)? |c\n");
 }
@@ -66,7 +61,7 @@ TEST(AskChoiceTest, WaitsThroughTheEndOfInput) {
   RecordingScreen screen;
   ScriptedKeyboard keyboard({"x"});
   std::string answer = "stale";
-  EXPECT_THROW(AskChoice(screen, keyboard, "More(y/n/c)?", "ync", answer), InputEnded);
+  EXPECT_THROW(answer = AskChoice(screen, keyboard, "More(y/n/c)?", "ync"), InputEnded);
   EXPECT_EQ(answer, "stale");
   EXPECT_EQ(screen.transcript(), "{15}More(y/n/c)? ||");
 }

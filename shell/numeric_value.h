@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "topics/page_length.h"
+
 namespace toz {
 
 // The numeric value of `text`, read from its start as a double. Code 6 for a
@@ -19,7 +21,5 @@ double NumericValue(std::string_view text);
 std::int16_t PageLengthFromText(std::string_view text);
 // The same, none when the text sets no page length.
 std::optional<std::int16_t> GivenPageLength(std::string_view text);
-
-inline constexpr std::int16_t kDefaultPageLength = 23;
 
 }  // namespace toz

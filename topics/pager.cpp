@@ -32,8 +32,7 @@ void ReportNotFound(HelpServices& services, const HelpState& state) {
   screen.PrintLine(" not found.");
   screen.PrintLine("Set environment path variable to point at TOZ files.");
   // Any of the three answers goes back to the menu.
-  std::string answer;
-  AskChoice(screen, services.keyboard, kMorePrompt, kMoreAnswers, answer);
+  AskChoice(screen, services.keyboard, kMorePrompt, kMoreAnswers);
 }
 
 // Prints the open file's lines. Pages are counted in lines as ReadLine gives
@@ -68,8 +67,7 @@ void PrintPages(HelpServices& services, const HelpState& state) {
     if (++lineCount >= PageLength(state, screen)) {
       // Also after a full page that ends the file.
       lineCount = 0;
-      std::string answer;
-      AskChoice(screen, services.keyboard, kMorePrompt, kMoreAnswers, answer);
+      const std::string answer = AskChoice(screen, services.keyboard, kMorePrompt, kMoreAnswers);
       if (answer == "n") {
         return;
       }

@@ -68,8 +68,8 @@ void ShowTopicMenu(HelpServices& services, HelpState& state) {
   for (;;) {
     // Printed again below whatever the last topic left; never cleared.
     PrintMenu(services.screen);
-    std::string answer;
-    AskChoice(services.screen, services.keyboard, kMenuPrompt, kMenuAnswers, answer);
+    const std::string answer =
+        AskChoice(services.screen, services.keyboard, kMenuPrompt, kMenuAnswers);
     if (answer == kQuitAnswer) {
       return;
     }

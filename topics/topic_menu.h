@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "files/file_system.h"
 #include "topics/environment.h"
+#include "topics/page_length.h"
 
 namespace toz {
 
@@ -23,10 +24,11 @@ struct HelpServices {
   std::string_view installedHelpDirectory = {};
 };
 
-// The program's two global values, alive for the whole run.
+// What the help topics keep for the whole run: the chosen file's name and
+// the page length.
 struct HelpState {
-  std::string helpFileName;      // written by the menu, read by the pager
-  std::int16_t pageLength = 23;  // set once at start-up
+  std::string helpFileName;                      // written by the menu, read by the pager
+  std::int16_t pageLength = kDefaultPageLength;  // set once at start-up
   // Set by TOZPAGELENGTH; otherwise a small terminal's window decides.
   bool pageLengthGiven = false;
 };
