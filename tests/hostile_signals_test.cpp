@@ -301,5 +301,36 @@ TEST_F(HostileSignalTest, StopAndContinueAtThePrompt) {
   }
 }
 
+// A stop in the middle of a long non-stop view: the terminal is given back
+// between two lines, and after the continue the view goes on in the
+// program's modes until a signal ends it, which gives the terminal back.
+TEST_F(HostileSignalTest, StopAndContinueDuringOutput) {
+  const termios before = FreshModes();
+  testing::PtyOptions options = InTerminal(temp_.path());
+  options.argv.insert(options.argv.begin(), JOB_PARENT_PATH);
+  PtySession session(options);
+  ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+  const pid_t program = JobOf(session.Pid());
+  ASSERT_GT(program, 0);
+  session.SendKeys("2c");
+  ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return s.Scrollback().size() > 100; }));
+  kill(program, SIGTSTP);
+  ASSERT_TRUE(session.WaitUntil([&](const PtySession&) { return ProcessState(program) == 'T'; }))
+      << "the program did not stop";
+  session.Settle();
+  EXPECT_EQ(session.Modes().c_lflag, before.c_lflag);
+  EXPECT_EQ(session.Modes().c_oflag, before.c_oflag);
+  EXPECT_TRUE(session.ScrollRegionIsFullScreen());
+  const std::size_t stoppedAt = session.Scrollback().size();
+  kill(program, SIGCONT);
+  ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
+    return (s.Modes().c_lflag & ICANON) == 0 && s.Scrollback().size() > stoppedAt + 100;
+  })) << "the view did not go on";
+  kill(program, SIGTERM);
+  ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+  EXPECT_EQ(session.TermSignal(), SIGTERM);
+  ExpectTerminalGivenBack(session, before);
+}
+
 }  // namespace
 }  // namespace toz::hostile
