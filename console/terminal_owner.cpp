@@ -270,9 +270,12 @@ bool TerminalOwner::Pending() const {
 }
 
 void TerminalOwner::Attend() {
-  if (data.pending == 0 || givenBack_) {
+  // Not again from inside itself: a write of the give-back that a signal
+  // cuts short comes back here.
+  if (data.pending == 0 || givenBack_ || attending_) {
     return;
   }
+  attending_ = true;
   data.pending = 0;
   char drain[64];
   while (read(wakeRead_.Get(), drain, sizeof drain) > 0) {
@@ -291,17 +294,16 @@ void TerminalOwner::Attend() {
   if ((retake || resized) && display_.retake) {
     display_.retake();
   }
+  attending_ = false;
 }
 
 // Gives the terminal back exactly as an end does and stops the way the
 // signal stops a process; returns once the process is continued (or at
 // once, when the system does not stop it).
 void TerminalOwner::Stop(int signal) {
+  GiveBackDisplay();
   SignalsHeld held;
-  if (display_.giveBack) {
-    display_.giveBack();
-  }
-  RestoreModes();
+  RestoreAllModes();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -316,6 +318,15 @@ void TerminalOwner::Stop(int signal) {
   sigaction(signal, &mine, nullptr);
 }
 
+// The display's bytes go out with the signals let in: a terminal whose
+// output is suspended may keep the write waiting, and a signal must still be
+// able to end the program meanwhile (its handler gives the terminal back).
+void TerminalOwner::GiveBackDisplay() {
+  if (display_.giveBack) {
+    display_.giveBack();
+  }
+}
+
 void TerminalOwner::ApplyModes() {
   SignalsHeld held;
   for (std::size_t i = 0; i < data.modeCount; ++i) {
@@ -323,23 +334,16 @@ void TerminalOwner::ApplyModes() {
   }
 }
 
-void TerminalOwner::RestoreModes() {
-  SignalsHeld held;
-  RestoreAllModes();
-}
-
 void TerminalOwner::GiveBack() {
   if (givenBack_) {
     return;
   }
   givenBack_ = true;
+  GiveBackDisplay();
   // Held off until all is back: a signal that comes meanwhile then meets
   // the dispositions the program found, with the terminal already given
   // back.
   SignalsHeld held;
-  if (display_.giveBack) {
-    display_.giveBack();
-  }
   RestoreAllModes();
   data.givenBack = 1;
   data.modeCount = 0;

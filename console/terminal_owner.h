@@ -59,18 +59,19 @@ class TerminalOwner {
   int WakeFd() const { return wakeRead_.Get(); }
 
   // Gives everything back, the display first and the signal handlers last,
-  // with the signals held off meanwhile. Safe to call twice.
+  // with the signals held off from the modes on. Safe to call twice.
   void GiveBack();
 
  private:
   void Stop(int signal);
+  void GiveBackDisplay();
   void ApplyModes();
-  void RestoreModes();
 
   UniqueFd wakeRead_;
   UniqueFd wakeWrite_;
   DisplayHooks display_;
   bool givenBack_ = false;
+  bool attending_ = false;
 };
 
 }  // namespace toz
