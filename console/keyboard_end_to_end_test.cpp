@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 namespace toz {
 namespace {
 
+using testing::ExpectSameModes;
 using testing::FreshModes;
 using testing::PtyOptions;
 using testing::PtySession;
@@ -102,14 +102,6 @@ TEST_F(KeyboardEndToEnd, CursorAndFunctionKeysArriveAsExtendedKeys) {
   ExpectKeys({"key 00 48", "key 00 48", "key 00 3B", "key 00 3B", "key 00 73", "key 1B"});
   session_->SendKeys("q");
   ExpectNormalEnd();
-}
-
-void ExpectSameModes(const termios& actual, const termios& expected) {
-  EXPECT_EQ(actual.c_iflag, expected.c_iflag);
-  EXPECT_EQ(actual.c_oflag, expected.c_oflag);
-  EXPECT_EQ(actual.c_cflag, expected.c_cflag);
-  EXPECT_EQ(actual.c_lflag, expected.c_lflag);
-  EXPECT_EQ(std::memcmp(actual.c_cc, expected.c_cc, sizeof actual.c_cc), 0);
 }
 
 TEST_F(KeyboardEndToEnd, TerminalModesComeBackAfterANormalEnd) {

@@ -145,5 +145,7 @@ class PtySession {
 // The modes of a fresh pseudo-terminal, as every session starts and as a
 // program that changes nothing leaves them.
 termios FreshModes();
+// Expects `actual` to be `expected` in every flag and control character.
+void ExpectSameModes(const termios& actual, const termios& expected);
 
 }  // namespace toz::testing

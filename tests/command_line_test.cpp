@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,12 +63,7 @@ TEST(CommandLineEndToEndTest, TerminalIsLeftAlone) {
     ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
     EXPECT_EQ(session.ExitStatus(), 0);
     EXPECT_EQ(session.Output(), AsTerminalShowsIt(question.answer));
-    const termios after = session.Modes();
-    EXPECT_EQ(after.c_iflag, fresh.c_iflag);
-    EXPECT_EQ(after.c_oflag, fresh.c_oflag);
-    EXPECT_EQ(after.c_cflag, fresh.c_cflag);
-    EXPECT_EQ(after.c_lflag, fresh.c_lflag);
-    EXPECT_EQ(std::memcmp(after.c_cc, fresh.c_cc, sizeof after.c_cc), 0);
+    testing::ExpectSameModes(session.Modes(), fresh);
   }
 }
 

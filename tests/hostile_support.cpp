@@ -320,12 +320,7 @@ bool WaitForFirstPrompt(testing::PtySession& session) {
 }
 
 void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before) {
-  const termios after = session.Modes();
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
+  testing::ExpectSameModes(session.Modes(), before);
   EXPECT_TRUE(session.Cursor().visible);
   EXPECT_TRUE(session.ScrollRegionIsFullScreen());
   EXPECT_TRUE(session.AutowrapIsOn());
