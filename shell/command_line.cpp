@@ -1,8 +1,6 @@
 #include "shell/command_line.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "console/tty.h"
 
 namespace toz {
 
@@ -74,16 +72,7 @@ std::optional<std::string> CommandLineAnswer(int argc,
 }
 
 void WriteAnswer(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(fd, text);
 }
 
 }  // namespace toz
