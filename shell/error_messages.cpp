@@ -7,9 +7,11 @@ namespace toz {
 
 namespace {
 
+// The text lies in the entry itself rather than being pointed at, so that
+// the table needs no relocation at start-up.
 struct CodeMessage {
   ErrorCode code;
-  std::string_view message;
+  char message[27];
 };
 
 // Every code the program's operations can raise, with its text.
@@ -44,7 +46,7 @@ constexpr std::array kMessages = {
 std::string_view ErrorMessage(ErrorCode code) {
   for (const CodeMessage& entry : kMessages) {
     if (entry.code == code) {
-      return entry.message;
+      return std::string_view(entry.message);
     }
   }
   return "Unprintable error";

@@ -1,6 +1,5 @@
 #include "topics/command_summary.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,8 +11,9 @@ namespace {
 constexpr std::string_view kCreatedLabel = "TOZ created: ";
 constexpr std::string_view kCreatedDate = "10/09/2014";
 
-// The runs of blanks are part of the text.
-constexpr std::array<std::string_view, 18> kCommandLines = {
+// The runs of blanks are part of the text. The texts lie in the table itself
+// rather than being pointed at, so that it needs no relocation at start-up.
+constexpr char kCommandLines[18][41] = {
     "ANALYZE  --  checks program structure.", "CONTINUE --  continue halted program.",
     "DEBUG    --  immediate debug mode.",     "FILES    --  display programs.",
     "HELP     --  lists help topics.",        "INDENT   --  formats current program.",
@@ -32,7 +32,7 @@ void ShowCommandSummary(HelpServices& services) {
   screen.SetColor(15, 0);
   screen.PrintLine(std::string(kCreatedLabel) + std::string(kCreatedDate));
   screen.SetColor(14, 0);
-  for (const std::string_view line : kCommandLines) {
+  for (const char* line : kCommandLines) {
     screen.PrintLine(line);
   }
   WaitForAnyKey(screen, services.keyboard);

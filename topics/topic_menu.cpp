@@ -23,10 +23,12 @@ constexpr std::string_view kMenuPrompt = "Enter(1-A, Q to quit)?";
 constexpr std::string_view kMenuAnswers = "123456789aq";
 constexpr std::string_view kQuitAnswer = "q";
 
+// The texts lie in the table itself rather than being pointed at, so that
+// the table needs no relocation when the program starts.
 struct Topic {
-  std::string_view key;       // the answer AskChoice gives
-  std::string_view menuLine;  // printed as it stands
-  std::string_view fileName;  // empty for the command summary
+  char key[2];        // the answer AskChoice gives
+  char menuLine[32];  // printed as it stands
+  char fileName[13];  // an 8.3 name; empty for the command summary
 };
 
 // In menu order. Q has no line: the prompt names it.
@@ -49,12 +51,12 @@ void PrintMenu(Screen& screen) {
                    std::string(kReleaseLabel) + std::string(kRelease) + std::string(kTitleEnd));
   screen.SetColor(14, 0);
   for (const Topic& topic : kTopics) {
-    screen.PrintLine(topic.menuLine);
+    screen.PrintLine(std::string_view(topic.menuLine));
   }
 }
 
 void CarryOut(const Topic& topic, HelpServices& services, HelpState& state) {
-  if (topic.fileName.empty()) {
+  if (topic.fileName[0] == '\0') {
     ShowCommandSummary(services);
     return;
   }
@@ -74,7 +76,7 @@ void ShowTopicMenu(HelpServices& services, HelpState& state) {
       return;
     }
     for (const Topic& topic : kTopics) {
-      if (answer == topic.key) {
+      if (answer == std::string_view(topic.key)) {
         CarryOut(topic, services, state);
         break;
       }
