@@ -148,20 +148,14 @@ void ScreenModel::Print(std::string_view text) {
   if (text.empty()) {
     return;
   }
-  HideStartupCursorOnce();
-  if (NeedsLineEndFirst(FitColumn(), text.size(), width_)) {
-    LineEnd();
-  }
+  StartItem(text.size());
   Write(text);
   FollowCursor();
 }
 
 void ScreenModel::PrintLine(std::string_view text) {
   ScrollIfArmed();
-  HideStartupCursorOnce();
-  if (NeedsLineEndFirst(FitColumn(), text.size(), width_)) {
-    LineEnd();
-  }
+  StartItem(text.size());
   Write(text);
   LineEnd();
   FollowCursor();
@@ -169,10 +163,7 @@ void ScreenModel::PrintLine(std::string_view text) {
 
 void ScreenModel::PrintPlainLine(std::string_view text) {
   ScrollIfArmed();
-  HideStartupCursorOnce();
-  if (NeedsLineEndFirst(FitColumn(), text.size(), width_)) {
-    LineEnd();
-  }
+  StartItem(text.size());
   WriteCharacters(text);
   LineEnd();
   FollowCursor();
@@ -247,6 +238,15 @@ void ScreenModel::ScrollIfArmed() {
   if (scrollArmed_) {
     scrollArmed_ = false;
     Scroll(kStartAttribute);
+  }
+}
+
+// Output of an item of `length` bytes begins: the start-up cursor goes, and
+// the item moves to a new row when the fitting rule says so.
+void ScreenModel::StartItem(std::size_t length) {
+  HideStartupCursorOnce();
+  if (NeedsLineEndFirst(FitColumn(), length, width_)) {
+    LineEnd();
   }
 }
 

@@ -95,6 +95,7 @@ class ScreenModel {
  private:
   void ScrollIfArmed();
   void HideStartupCursorOnce();
+  void StartItem(std::size_t length);
   void Write(std::string_view text);
   void WriteControl(std::uint8_t byte);
   void WritePrintable(std::uint8_t byte);
