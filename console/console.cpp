@@ -155,7 +155,8 @@ DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
                .value_or(CursorPosition{});
     }
     terminal->Retake(size, at.row, at.column);
-    owner.SetSignalGiveBack(fds.output, terminal->EmergencyReset());
+    owner.SetSignalGiveBack(fds.output, terminal->EmergencyReset(),
+                            terminal->EmergencyResetAnySize());
   };
   return hooks;
 }
@@ -188,7 +189,8 @@ Console TakeOverConsole(int inputFd, int outputFd) {
     if (fds.CanAsk() && tcgetattr(outputFd, &modes) == 0) {
       owner->SetModes(outputFd, WithoutOutputProcessing(modes));
     }
-    owner->SetSignalGiveBack(outputFd, setUp.terminal->EmergencyReset());
+    owner->SetSignalGiveBack(outputFd, setUp.terminal->EmergencyReset(),
+                             setUp.terminal->EmergencyResetAnySize());
     owner->SetDisplay(TerminalHooks(setUp.terminal, *owner, fds, typedAhead));
   } else {
     owner->SetDisplay({[screen = setUp.screen] { screen->Flush(); }, {}});

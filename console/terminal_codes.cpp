@@ -1,5 +1,6 @@
 #include "console/terminal_codes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -73,6 +74,7 @@ TerminalCodes Ecma48Codes() {
   codes.autowrapOff = "\x1b[?7l";      // DECAWM off
   codes.autowrapOn = "\x1b[?7h";       // DECAWM on
   codes.resetAttributes = "\x1b[m";    // SGR 0
+  codes.wholeScreenRegion = "\x1b[r";  // DECSTBM with the default margins
   codes.underlineCursor = "\x1b[4 q";  // DECSCUSR 4: steady underline
   codes.defaultCursor = "\x1b[0 q";    // DECSCUSR 0: the user's own shape
   return codes;
@@ -108,6 +110,9 @@ std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
   codes.scrollRegion = [format = *csr](int top, int bottom) {
     return TerminfoFormat(format, top - 1, bottom - 1);
   };
+  if (*csr != "\x1b[%i%p1%d;%p2%dr") {
+    codes.wholeScreenRegion.clear();
+  }
   codes.moveToColumn = OneParameter("hpa", codes.moveToColumn);
   codes.moveRight = OneParameter("cuf", codes.moveRight);
   codes.moveLeft = OneParameter("cub", codes.moveLeft);
@@ -136,7 +141,8 @@ std::string GiveBackBytes(const TerminalCodes& codes,
           "\x1b"
           "7";
     }
-    bytes += codes.scrollRegion(1, rows);
+    bytes += rows > 0 || codes.wholeScreenRegion.empty() ? codes.scrollRegion(1, std::max(rows, 1))
+                                                         : codes.wholeScreenRegion;
     if (!cursorAt) {
       bytes +=
           "\x1b"

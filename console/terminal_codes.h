@@ -24,6 +24,9 @@ struct TerminalCodes {
   std::string autowrapOff;
   std::string autowrapOn;
   std::string resetAttributes;
+  // The whole screen as the scrolling region whatever its size (DECSTBM
+  // without parameters); empty where the terminal's own form differs.
+  std::string wholeScreenRegion;
   // The underline cursor and the user's own shape again; both empty for a
   // terminal that does not take a cursor shape.
   std::string underlineCursor;
@@ -60,7 +63,9 @@ struct CursorPlace {
 // screen as the scrolling region, the cursor's own shape, a visible cursor,
 // autowrap on and the default attributes. With `cursorAt` the cursor ends
 // there; without it (a signal, which cannot know the output position) it
-// stays where it is.
+// stays where it is. `rows` 0 stands for a size not known (a resize not yet
+// learnt): the region then goes back in the form that takes no size, where
+// the terminal has one.
 std::string GiveBackBytes(const TerminalCodes& codes,
                           const DisplayChanges& changes,
                           int rows,

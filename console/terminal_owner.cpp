@@ -38,6 +38,8 @@ struct HandlerData {
   int outputFd = -1;
   char giveBack[kMaxGiveBackBytes];
   std::size_t giveBackSize = 0;
+  char giveBackAnySize[kMaxGiveBackBytes];
+  std::size_t giveBackAnySizeSize = 0;
   int wakeFd = -1;
   struct sigaction previous[NSIG];
   bool caught[NSIG];
@@ -46,7 +48,9 @@ struct HandlerData {
   volatile sig_atomic_t pending = 0;
   volatile sig_atomic_t stopSignal = 0;
   volatile sig_atomic_t continued = 0;
-  volatile sig_atomic_t resized = 0;
+  // Resizes counted by the handler, and the count the display has learnt.
+  volatile sig_atomic_t resizes = 0;
+  volatile sig_atomic_t resizesLearnt = 0;
 };
 HandlerData data;
 
@@ -132,7 +136,11 @@ void OnEndingSignal(int signal) {
   const int savedErrno = errno;
   if (data.givenBack == 0) {
     data.givenBack = 1;
-    if (data.outputFd >= 0) {
+    // After a resize that the program has not learnt yet, the size in the
+    // bytes is out of date.
+    if (data.outputFd >= 0 && data.resizes != data.resizesLearnt) {
+      WriteWithoutWaiting(data.outputFd, data.giveBackAnySize, data.giveBackAnySizeSize);
+    } else if (data.outputFd >= 0) {
       WriteWithoutWaiting(data.outputFd, data.giveBack, data.giveBackSize);
     }
     RestoreAllModes();
@@ -163,7 +171,7 @@ void OnContinueOrResize(int signal) {
   if (signal == SIGCONT) {
     data.continued = 1;
   } else {
-    data.resized = 1;
+    data.resizes = data.resizes + 1;
   }
   Wake();
   errno = savedErrno;
@@ -208,12 +216,14 @@ TerminalOwner::TerminalOwner() {
   data.modeCount = 0;
   data.outputFd = -1;
   data.giveBackSize = 0;
+  data.giveBackAnySizeSize = 0;
   data.wakeFd = wakeWrite_.Get();
   data.givenBack = 0;
   data.pending = 0;
   data.stopSignal = 0;
   data.continued = 0;
-  data.resized = 0;
+  data.resizes = 0;
+  data.resizesLearnt = 0;
   ForEachEndingSignal([](int signal) { Catch(signal, OnEndingSignal, 0, true); });
   // No SA_RESTART for a stop: a write that the terminal keeps refusing to a
   // background process must come back, so that the stop can be handled.
@@ -258,11 +268,13 @@ void TerminalOwner::SetDisplay(DisplayHooks hooks) {
   display_ = std::move(hooks);
 }
 
-void TerminalOwner::SetSignalGiveBack(int fd, std::string_view bytes) {
+void TerminalOwner::SetSignalGiveBack(int fd, std::string_view bytes, std::string_view anySize) {
   SignalsHeld held;
   data.outputFd = fd;
   data.giveBackSize = std::min(bytes.size(), kMaxGiveBackBytes);
   std::memcpy(data.giveBack, bytes.data(), data.giveBackSize);
+  data.giveBackAnySizeSize = std::min(anySize.size(), kMaxGiveBackBytes);
+  std::memcpy(data.giveBackAnySize, anySize.data(), data.giveBackAnySizeSize);
 }
 
 bool TerminalOwner::Pending() const {
@@ -287,13 +299,15 @@ void TerminalOwner::Attend() {
     retake = true;
   }
   retake = std::exchange(data.continued, 0) != 0 || retake;
-  const bool resized = std::exchange(data.resized, 0) != 0;
+  const sig_atomic_t resizes = data.resizes;
   if (retake) {
     ApplyModes();
   }
-  if ((retake || resized) && display_.retake) {
+  if ((retake || resizes != data.resizesLearnt) && display_.retake) {
     display_.retake();
   }
+  // Only now: a signal during the retake still finds the size unknown.
+  data.resizesLearnt = resizes;
   attending_ = false;
 }
 

@@ -42,10 +42,11 @@ class TerminalOwner {
   // every end and stop, `modes` again on continue.
   void SetModes(int fd, const termios& modes);
   // The display's part, and the bytes a signal handler sends to `fd` to
-  // give the display back wherever its cursor is (at most 1 KiB). Called
-  // again whenever those bytes change.
+  // give the display back wherever its cursor is (at most 1 KiB each).
+  // Called again whenever those bytes change.
   void SetDisplay(DisplayHooks hooks);
-  void SetSignalGiveBack(int fd, std::string_view bytes);
+  // `anySize` serves after a resize that the display has not learnt yet.
+  void SetSignalGiveBack(int fd, std::string_view bytes, std::string_view anySize);
 
   // True when a stop, continue or resize waits to be handled. Cheap: meant
   // for before every operation.

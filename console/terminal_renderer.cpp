@@ -156,6 +156,10 @@ std::string TerminalRenderer::EmergencyReset() const {
   return GiveBackBytes(codes_, {true, true, true, true}, options_.height, std::nullopt);
 }
 
+std::string TerminalRenderer::EmergencyResetAnySize() const {
+  return GiveBackBytes(codes_, {true, true, true, true}, 0, std::nullopt);
+}
+
 void TerminalRenderer::LiftScreen() {
   EnsureSetUp();
   out_ += codes_.scrollRegion(1, options_.height);

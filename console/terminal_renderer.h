@@ -43,6 +43,8 @@ class TerminalRenderer : public ScreenRenderer {
   // The bytes that give the terminal back wherever its cursor is, for a
   // signal handler that cannot know the output position.
   std::string EmergencyReset() const;
+  // The same for a terminal whose new size is not learnt yet.
+  std::string EmergencyResetAnySize() const;
   // The terminal now has `width` x `height` cells and shows nothing this
   // renderer knows of (it was resized, or given back and taken again): the
   // set-up and the attributes go out again before the next text.

@@ -190,6 +190,11 @@ TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
             "\x1b"
             "7\x1b[1;35r\x1b"
             "8\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m");
+  EXPECT_EQ(renderer.EmergencyResetAnySize(),
+            "\x1b"
+            "7\x1b[r\x1b"
+            "8\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m")
+      << "a size not learnt yet: the region that takes no size";
   renderer.LiftScreen();
   EXPECT_EQ(Take(), "\x1b[1;35r\x1b[35;1H\n") << "the whole screen up one row";
   renderer.Leave(34, 1);

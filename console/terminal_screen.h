@@ -42,6 +42,7 @@ class TerminalScreen : public Screen {
   void Retake(WindowSize size, int row, int column);
   // The bytes that give the terminal back from a signal handler.
   std::string EmergencyReset() const { return renderer_.EmergencyReset(); }
+  std::string EmergencyResetAnySize() const { return renderer_.EmergencyResetAnySize(); }
 
  private:
   // Hands what the renderer built to the console's writer, which writes it

@@ -3,6 +3,8 @@
 // width of the moment, the bottom row stays spare, a page and its prompt fit
 // the window, and the give-back leaves the whole screen of the moment as the
 // scrolling region.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +122,29 @@ TEST_F(TerminalSizeTest, ResizedAtTheMenuAndWhilePaging) {
     EXPECT_EQ(session.RowText(c.rows), "") << session.ScreenText();
     session.SendKeys("nkq");
     ExpectGivenBackAtItsSize(session);
+  }
+}
+
+// A signal that ends the program after a resize, before the program has
+// learnt the new size (here while it waits for the answer of a terminal that
+// never answers where its cursor is): the give-back still leaves the whole
+// new screen as the scrolling region.
+TEST_F(TerminalSizeTest, SignalBeforeTheNewSizeIsLearnt) {
+  for (const int rows : {35, 18}) {
+    SCOPED_TRACE(rows);
+    testing::PtyOptions options = InTerminal(temp_.path());
+    options.answersQueries = false;
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("Enter(1-A, Q to quit)?")) << session.ScreenText();
+    const std::size_t asked = session.Output().size();
+    session.Resize(rows, 80);
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
+      return s.Output().find("\x1b[6n", asked) != std::string::npos;
+    })) << "the program did not ask for the cursor again";
+    session.Signal(SIGTERM);
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.TermSignal(), SIGTERM);
+    ExpectTerminalGivenBack(session, FreshModes());
   }
 }
 
