@@ -10,6 +10,7 @@
 #endif
 
 #include "base/byte_scan.h"
+#include "base/check.h"
 #include "base/error_code.h"
 #include "console/screen.h"
 
@@ -105,8 +106,19 @@ std::string FormatNumber(std::int16_t value) {
   return text;
 }
 
+namespace {
+
+// Every screen has a text window of at least one row and one column, and its
+// bottom row below it; the console never makes a smaller one.
+int CheckedWidth(int width, int height) {
+  TOZ_CHECK(width >= 1 && height >= 2);
+  return width;
+}
+
+}  // namespace
+
 ScreenModel::ScreenModel(int width, int height, int row, int column, ScreenRenderer& renderer)
-    : width_(width),
+    : width_(CheckedWidth(width, height)),
       height_(height),
       row_(std::clamp(row, 1, height - 1)),
       column_(std::clamp(column, 1, width)),
@@ -187,6 +199,7 @@ void ScreenModel::ShowCursor() {
 }
 
 void ScreenModel::Retake(int width, int height, int cursorRow, int cursorColumn) {
+  CheckedWidth(width, height);
   const bool reported = cursorRow > 0 && cursorColumn > 0;
   const int oldWidth = width_;
   if (width != width_ || height != height_) {
