@@ -30,8 +30,9 @@ CaughtFailure CurrentFailure() {
   } catch (const Failure& failure) {
     return {failure.code(), failure.where(), true};
   } catch (const std::bad_alloc&) {
-    // Strings are the only memory the program's steps take: running out of
-    // memory anywhere is running out of string space.
+    // Memory that runs out where no operation names a code of its own (an
+    // open names 7 for its file's record) runs out for strings, which is
+    // nearly all the memory the program's steps take: string space, 14.
     return {ErrorCode::kOutOfStringSpace, {}, true};
   } catch (const InternalFault& fault) {
     return {ErrorCode::kUnprintableError, fault.where(), false};
