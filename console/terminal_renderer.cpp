@@ -76,7 +76,7 @@ void TerminalRenderer::PlaceRun(int row,
   if (end <= options_.width) {
     cursorColumn_ = end;
   } else {
-    cursorColumn_.reset();
+    cursorColumn_ = kUnknown;
   }
 }
 
@@ -106,7 +106,7 @@ void TerminalRenderer::ScrollWindow(std::uint8_t attribute) {
   SetAttribute(attribute);
   out_ += codes_.lineFeed;
   // The tty may or may not turn the line feed into CR LF.
-  cursorColumn_.reset();
+  cursorColumn_ = kUnknown;
 }
 
 void TerminalRenderer::ClearScreen(std::uint8_t attribute) {
@@ -173,9 +173,9 @@ void TerminalRenderer::Resize(int width, int height) {
   options_.width = width;
   options_.height = height;
   setUp_ = false;
-  cursorRow_.reset();
-  cursorColumn_.reset();
-  attribute_.reset();
+  cursorRow_ = kUnknown;
+  cursorColumn_ = kUnknown;
+  attribute_ = kUnknown;
 }
 
 // The text window is the terminal's scrolling region, so the terminal itself
@@ -186,8 +186,8 @@ void TerminalRenderer::SetUp() {
   changes_.regionAndAutowrap = true;
   out_ += codes_.autowrapOff;
   out_ += codes_.scrollRegion(1, options_.height - 1);
-  cursorRow_.reset();
-  cursorColumn_.reset();
+  cursorRow_ = kUnknown;
+  cursorColumn_ = kUnknown;
 }
 
 void TerminalRenderer::MoveTo(int row, int column) {
@@ -198,7 +198,7 @@ void TerminalRenderer::MoveTo(int row, int column) {
   }
   if (cursorRow_ == row && column == 1) {
     out_ += '\r';
-  } else if (cursorRow_ && *cursorRow_ + 1 == row && column == 1) {
+  } else if (cursorRow_ != kUnknown && cursorRow_ + 1 == row && column == 1) {
     // Inside the window, above its bottom row: the line feed cannot scroll.
     out_ += "\r\n";
   } else {
@@ -218,10 +218,10 @@ std::string TerminalRenderer::CheapestMove(int row, int column) const {
     }
   };
   if (cursorRow_ == row) {
-    if (cursorColumn_ && column > *cursorColumn_) {
-      consider(codes_.moveRight(column - *cursorColumn_));
-    } else if (cursorColumn_) {
-      consider(codes_.moveLeft(*cursorColumn_ - column));
+    if (cursorColumn_ != kUnknown && column > cursorColumn_) {
+      consider(codes_.moveRight(column - cursorColumn_));
+    } else if (cursorColumn_ != kUnknown) {
+      consider(codes_.moveLeft(cursorColumn_ - column));
     }
     consider(codes_.moveToColumn(column));
   }
@@ -237,7 +237,7 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
     codes += codes.empty() ? "" : ";";
     codes += code;
   };
-  if (!attribute_) {
+  if (attribute_ == kUnknown) {
     add("0");  // from a known state: the terminal's own may be anything
     if (blink) {
       add("5");
@@ -245,13 +245,13 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
     add(ColorCode(foreground, false));
     add(ColorCode(background, true));
   } else {
-    if ((*attribute_ & 0x80) != (attribute & 0x80)) {
+    if ((attribute_ & 0x80) != (attribute & 0x80)) {
       add(blink ? "5" : "25");
     }
-    if ((*attribute_ & 15) != foreground) {
+    if ((attribute_ & 15) != foreground) {
       add(ColorCode(foreground, false));
     }
-    if (((*attribute_ >> 4) & 7) != background) {
+    if (((attribute_ >> 4) & 7) != background) {
       add(ColorCode(background, true));
     }
   }

@@ -90,11 +90,13 @@ class TerminalRenderer : public ScreenRenderer {
   bool sentAnything_ = false;
   // What was changed since the take-over, for the give-back.
   DisplayChanges changes_;
-  // What the terminal is known to show; empty when unknown (after a
-  // sequence that moves the cursor in a way the terminal decides).
-  std::optional<int> cursorRow_;
-  std::optional<int> cursorColumn_;
-  std::optional<std::uint8_t> attribute_;
+  // What the terminal is known to show; kUnknown when it is not (after a
+  // sequence that moves the cursor in a way the terminal decides). Plain
+  // numbers, since every line of text looks at them.
+  static constexpr int kUnknown = -1;
+  int cursorRow_ = kUnknown;
+  int cursorColumn_ = kUnknown;
+  int attribute_ = kUnknown;
   std::array<Glyph, 256> glyphs_;
 };
 
