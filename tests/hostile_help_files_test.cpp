@@ -108,6 +108,23 @@ std::string EscapeLines() {
   return bytes;
 }
 
+// Mostly plain lines over many blocks of the reader (64 KiB): first of every
+// length up to 130, then of seven bytes with their CR LF, so that over seven
+// blocks a block's end falls at each place of a line and its end; now and
+// then a tab, a NUL, a lone LF or a byte above 7Fh among them.
+std::string LinesOverBlockEnds() {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 11 * 65536; ++i) {
+    const std::size_t length = bytes.size() < 200000 ? static_cast<std::size_t>(i * 37 % 131) : 5;
+    std::string line(length, static_cast<char>('a' + i % 26));
+    if (i % 41 == 7 && !line.empty()) {
+      line[line.size() / 2] = "\t\0\n\xe9"[i % 4];
+    }
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
 struct HostileFile {
   const char* name;
   std::string bytes;
@@ -121,6 +138,7 @@ const std::vector<HostileFile>& HostileFiles() {
       {"every control byte", ControlBytes()},
       {"escape sequences", EscapeLines()},
       {"LF and CR mixed", "a\nb\n\rc\r\rd\n\n\re\r\n\n\x00\r\x00\nf\n"s},
+      {"plain lines over block ends", LinesOverBlockEnds()},
   };
   return files;
 }
