@@ -1,6 +1,7 @@
-// How every whole-program suite starts the built program: redirected, in a
-// pseudo-terminal, or with standard streams of the test's choosing, always
-// from the same path and with the same clean environment.
+// How every whole-program suite starts the built program, redirected or in a
+// pseudo-terminal: always from the same path and with the same clean
+// environment (the hostile suite's Child, for standard streams of a test's
+// choosing, takes them from here too).
 #pragma once
 
 #include <string>
