@@ -117,7 +117,8 @@ void DosView::Relist(Directory& directory, const std::string& hostDirectory) {
   }
   std::vector<std::string>& names = list.names;
   std::sort(names.begin(), names.end());
-  std::map<std::string, std::string> given;
+  std::map<std::string, std::string> given = std::move(directory.unlisted);
+  directory.unlisted.clear();
   for (HostEntry& entry : directory.entries) {
     given.emplace(std::move(entry.hostName), std::move(entry.shortName));
   }
@@ -136,29 +137,69 @@ void DosView::Relist(Directory& directory, const std::string& hostDirectory) {
   }
 }
 
-// A directory that may be searched but not read still lets a natural name
-// be found: it is the component as written or in lower case.
+// The short name of an entry of a directory that cannot be listed now: the
+// one it had in the last listing or was given before, otherwise a new one that
+// no other entry known has.
+std::string DosView::GiveUnlistedName(Directory& directory, const std::string& hostName) {
+  const auto listed = std::lower_bound(
+      directory.entries.begin(), directory.entries.end(), hostName,
+      [](const HostEntry& entry, const std::string& name) { return entry.hostName < name; });
+  if (listed != directory.entries.end() && listed->hostName == hostName) {
+    return listed->shortName;
+  }
+  if (const auto given = directory.unlisted.find(hostName); given != directory.unlisted.end()) {
+    return given->second;
+  }
+  std::map<std::string, std::string> known = directory.unlisted;
+  for (const HostEntry& entry : directory.entries) {
+    known.emplace(entry.hostName, entry.shortName);
+  }
+  std::vector<std::string> names{hostName};
+  for (const auto& [name, shortName] : known) {
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> shortNames = AssignShortNames(names, known);
+  const auto at = std::lower_bound(names.begin(), names.end(), hostName) - names.begin();
+  return directory.unlisted.emplace(hostName, shortNames[static_cast<std::size_t>(at)])
+      .first->second;
+}
+
+// A directory that may be searched but not read: a short name given out
+// before still leads to its entry, and a natural name can be found as it is
+// written or in lower case.
 DosView::EntryLookup DosView::FindUnlisted(const std::string& hostDirectory,
-                                           std::string_view component,
-                                           int listingError) {
+                                           Directory& directory,
+                                           std::string_view component) {
   const std::string upper = DosUpperCase(component);
+  const auto listed = directory.byShortName.find(upper);
+  if (listed != directory.byShortName.end() &&
+      host_.Exists(JoinHostPath(hostDirectory, directory.entries[listed->second].hostName))) {
+    return {directory.entries[listed->second], 0};
+  }
+  for (const auto& [hostName, shortName] : directory.unlisted) {
+    if (shortName == upper && host_.Exists(JoinHostPath(hostDirectory, hostName))) {
+      return {{hostName, shortName}, 0};
+    }
+  }
   for (const std::string& name : {std::string(component), DosLowerCase(component)}) {
     if (IsNaturalShortName(name) && DosUpperCase(name) == upper &&
-        host_.Exists(JoinHostPath(hostDirectory, name))) {
+        host_.Exists(JoinHostPath(hostDirectory, name)) &&
+        GiveUnlistedName(directory, name) == upper) {
       return {{name, upper}, 0};
     }
   }
-  return {{}, listingError};
+  return {{}, directory.unreadable};
 }
 
 DosView::EntryLookup DosView::FindByShortName(const std::string& hostDirectory,
                                               std::string_view component) {
-  const Directory& directory = LookAt(hostDirectory);
+  Directory& directory = LookAt(hostDirectory);
   if (directory.missing != 0) {
     return {{}, directory.missing};
   }
   if (directory.unreadable != 0) {
-    return FindUnlisted(hostDirectory, component, directory.unreadable);
+    return FindUnlisted(hostDirectory, directory, component);
   }
   const auto found = directory.byShortName.find(std::string(component));
   if (found == directory.byShortName.end()) {
@@ -169,15 +210,17 @@ DosView::EntryLookup DosView::FindByShortName(const std::string& hostDirectory,
 
 DosView::EntryLookup DosView::FindByHostOrShortName(const std::string& hostDirectory,
                                                     std::string_view text) {
-  const Directory& directory = LookAt(hostDirectory);
+  Directory& directory = LookAt(hostDirectory);
   if (directory.missing != 0) {
     return {{}, directory.missing};
   }
   if (directory.unreadable != 0) {
-    if (host_.Exists(JoinHostPath(hostDirectory, text))) {
-      return {{std::string(text), FirstAlias(text)}, 0};
+    std::string hostName(text);
+    if (host_.Exists(JoinHostPath(hostDirectory, hostName))) {
+      std::string shortName = GiveUnlistedName(directory, hostName);
+      return {{std::move(hostName), std::move(shortName)}, 0};
     }
-    return FindUnlisted(hostDirectory, DosUpperCase(text), directory.unreadable);
+    return FindUnlisted(hostDirectory, directory, DosUpperCase(text));
   }
   const auto named = std::lower_bound(
       directory.entries.begin(), directory.entries.end(), text,
@@ -261,7 +304,7 @@ std::string DosView::FirstMatch(const std::string& hostDirectory,
     if (HasWildcard(pattern)) {
       return "";
     }
-    const EntryLookup lookup = FindUnlisted(hostDirectory, pattern, directory.unreadable);
+    const EntryLookup lookup = FindUnlisted(hostDirectory, directory, pattern);
     return lookup.error == 0 && IsOrdinaryFile(hostDirectory, lookup.entry) ? lookup.entry.shortName
                                                                             : "";
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,6 +78,9 @@ class DosView : public DosDrives {
     std::vector<std::string> fieldForms;  // of the short names, for patterns
     std::unordered_map<std::string, std::size_t> byShortName;
     std::unordered_map<std::string, std::size_t> byFieldForm;
+    // Short names given out while it cannot be listed, by host name: a name
+    // that went into a path must lead back to its entry.
+    std::map<std::string, std::string> unlisted;
     DirectoryStamp stamp;
     bool settled = false;  // the stamp will tell any later change
     std::uint64_t lookedAtIn = 0;
@@ -98,8 +102,9 @@ class DosView : public DosDrives {
   EntryLookup FindByShortName(const std::string& hostDirectory, std::string_view component);
   EntryLookup FindByHostOrShortName(const std::string& hostDirectory, std::string_view text);
   EntryLookup FindUnlisted(const std::string& hostDirectory,
-                           std::string_view component,
-                           int listingError);
+                           Directory& directory,
+                           std::string_view component);
+  std::string GiveUnlistedName(Directory& directory, const std::string& hostName);
   ResolvedDirectory ResolveDirectory(std::span<const std::string_view> components);
   std::optional<std::vector<std::string>> HostCurrentComponents();
   bool IsOrdinaryFile(const std::string& hostDirectory, const HostEntry& entry);

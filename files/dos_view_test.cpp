@@ -208,6 +208,40 @@ TEST_F(DosViewTest, UnreadableDirectoryFindsOnlyNaturalNames) {
   EXPECT_EQ(view_.ShortenPath("/closed/none/y.doc"), "/CLOSED/none/y.doc");
 }
 
+// A short name given out in a directory that cannot be read leads back to its
+// entry: the current directory below such a directory, a search directory
+// below it, and a name that was listed before the directory closed.
+TEST_F(DosViewTest, NamesGivenInAnUnreadableDirectoryLeadBack) {
+  host_.AddFile("/shut/listed before/toz64.doc");
+  host_.Wait(10 * kSecond);
+  EXPECT_EQ(view_.ShortenPath("/shut/listed before"), "/SHUT/LISTED~1");
+  host_.AddFile("/shut/alexander/work/toz64.doc");
+  host_.AddFile("/shut/Mixed/bin/toz64.doc");
+  host_.AddFile("/shut/alexandra/toz64.doc");
+  host_.MakeUnreadable("/shut");
+  host_.Wait(10 * kSecond);
+  host_.SetCurrentDirectory("/shut/alexander/work");
+  EXPECT_EQ(view_.CurrentDirectory('C'), "SHUT\\ALEXAN~1\\WORK");
+  EXPECT_EQ(view_.FindFirstFile("toz64.doc"), "TOZ64.DOC");
+  EXPECT_EQ(view_.HostPathToOpen("C:\\SHUT\\ALEXAN~1\\WORK\\TOZ64.DOC"),
+            "/shut/alexander/work/toz64.doc");
+  struct Case {
+    std::string hostDirectory;
+    std::string_view shortened;
+  };
+  const Case cases[] = {
+      {"/shut/Mixed/bin", "/SHUT/MIXED/BIN\\TOZ64.DOC"},
+      {"/shut/alexandra", "/SHUT/ALEXAN~2\\TOZ64.DOC"},
+      {"/shut/alexander/work", "/SHUT/ALEXAN~1/WORK\\TOZ64.DOC"},
+      {"/shut/listed before", "/SHUT/LISTED~1\\TOZ64.DOC"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.hostDirectory);
+    EXPECT_EQ(view_.ShortenPath(row.hostDirectory + "\\toz64.doc"), row.shortened);
+    EXPECT_EQ(FindIn(row.hostDirectory, "toz64.doc"), "TOZ64.DOC");
+  }
+}
+
 TEST_F(DosViewTest, OpenRaisesWhatIsMissing) {
   host_.AddFile("/help/toz64.doc");
   struct Case {
