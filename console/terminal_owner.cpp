@@ -124,6 +124,64 @@ void WriteWithoutWaiting(int fd, const char* bytes, std::size_t size) {
   }
 }
 
+// The terminal the modes were set on, else the one the display is on; -1
+// when there is none.
+int TerminalFd() {
+  return data.modeCount > 0 ? data.modes[0].fd : data.outputFd;
+}
+
+// True when another process group has the terminal's foreground: the
+// terminal is not this program's to change (started with "&", or continued
+// by the shell's "bg").
+bool InBackground(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  return group > 0 && group != getpgrp();
+}
+
+// Sets `modes` as the foreground of the terminal. In the background the
+// system stops the process first, as it stops any background job that
+// changes its terminal's modes (SIGTTOU at its default action, let in for
+// the call), until a continue in the foreground; with the stop held off, it
+// would change the modes under whoever has the terminal.
+void SetModesInForeground(int fd, const termios& modes) {
+  struct sigaction mine {};
+  sigaction(SIGTTOU, nullptr, &mine);
+  if (mine.sa_handler == SIG_IGN || !InBackground(fd)) {
+    tcsetattr(fd, TCSANOW, &modes);
+    return;
+  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGTTOU, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTTOU);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  while (tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(SIGTTOU, &mine, nullptr);
+}
+
+// Stops the way `signal` stops a process without a handler for it; returns
+// once the process is continued (or at once, when the system does not stop
+// it). Called with the handled signals held off.
+void StopByDefault(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction mine {};
+  sigaction(signal, &fallback, &mine);
+  raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the process stops here
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(signal, &mine, nullptr);
+}
+
 void RestoreAllModes() {
   for (std::size_t i = data.modeCount; i > 0; --i) {
     tcsetattr(data.modes[i - 1].fd, TCSANOW, &data.modes[i - 1].original);
@@ -261,7 +319,7 @@ void TerminalOwner::SetModes(int fd, const termios& modes) {
     return;
   }
   data.modes[data.modeCount++] = {fd, original, modes};
-  tcsetattr(fd, TCSANOW, &modes);
+  SetModesInForeground(fd, modes);
 }
 
 void TerminalOwner::SetDisplay(DisplayHooks hooks) {
@@ -282,9 +340,19 @@ bool TerminalOwner::Pending() const {
 }
 
 void TerminalOwner::Attend() {
-  // Not again from inside itself: a write of the give-back that a signal
-  // cuts short comes back here.
-  if (data.pending == 0 || givenBack_ || attending_) {
+  if (data.pending == 0) {
+    return;
+  }
+  // Not again from inside itself: a write of the give-back or of the retake
+  // that a signal cuts short comes back here. In the background, with the
+  // terminal's "tostop", that write draws a stop each time it is tried: the
+  // process stops there, as it would without a handler, and the write goes
+  // on after the continue.
+  if (givenBack_ || attending_) {
+    if (data.stopSignal != 0 && InBackground(TerminalFd())) {
+      SignalsHeld held;
+      StopByDefault(std::exchange(data.stopSignal, 0));
+    }
     return;
   }
   attending_ = true;
@@ -313,23 +381,18 @@ void TerminalOwner::Attend() {
 
 // Gives the terminal back exactly as an end does and stops the way the
 // signal stops a process; returns once the process is continued (or at
-// once, when the system does not stop it).
+// once, when the system does not stop it). In the background the terminal
+// is someone else's and is left as it is.
 void TerminalOwner::Stop(int signal) {
-  GiveBackDisplay();
+  const bool ours = !InBackground(TerminalFd());
+  if (ours) {
+    GiveBackDisplay();
+  }
   SignalsHeld held;
-  RestoreAllModes();
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  struct sigaction mine {};
-  sigaction(signal, &fallback, &mine);
-  raise(signal);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the process stops here
-  sigprocmask(SIG_BLOCK, &only, nullptr);
-  sigaction(signal, &mine, nullptr);
+  if (ours) {
+    RestoreAllModes();
+  }
+  StopByDefault(signal);
 }
 
 // The display's bytes go out with the signals let in: a terminal whose
@@ -344,7 +407,7 @@ void TerminalOwner::GiveBackDisplay() {
 void TerminalOwner::ApplyModes() {
   SignalsHeld held;
   for (std::size_t i = 0; i < data.modeCount; ++i) {
-    tcsetattr(data.modes[i].fd, TCSANOW, &data.modes[i].changed);
+    SetModesInForeground(data.modes[i].fd, data.modes[i].changed);
   }
 }
 

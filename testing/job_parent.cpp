@@ -4,40 +4,129 @@
 // in an orphaned process group, where the system ignores a stop signal; here
 // SIGTSTP stops it as it would in a shell. Ends as the program ends: with its
 // status, or by its signal.
-//   job_parent PROGRAM [ARGUMENTS...]
+//   job_parent [--background] [--tostop] [--endless-input] PROGRAM [ARGUMENTS...]
+// --background starts the job as "PROGRAM &" does: the terminal's foreground
+// stays with this process. --tostop sets the terminal's "tostop" first, so
+// that a background job that writes to it is stopped. --endless-input gives
+// the job a pipe as standard input that brings no byte and never ends.
+// SIGUSR1 does what the shell's "fg" does (the job gets the foreground and
+// a continue), SIGUSR2 what "bg" does (the foreground comes back here and
+// the job gets a continue). The process's name tells how often the job has
+// stopped so far ("stops N"), for a test to wait on.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+volatile sig_atomic_t request = 0;
+
+void OnRequest(int signal) {
+  request = signal;
+}
+
+void OnChild(int) {}
+
+void Handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  bool background = false;
+  bool tostop = false;
+  bool endlessInput = false;
+  int first = 1;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    const std::string option = argv[first];
+    background = background || option == "--background";
+    tostop = tostop || option == "--tostop";
+    endlessInput = endlessInput || option == "--endless-input";
+  }
+  if (first >= argc) {
     return 2;
   }
   // Giving the terminal to the job's group from outside the foreground.
   signal(SIGTTOU, SIG_IGN);
+  if (tostop) {
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    modes.c_lflag |= TOSTOP;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  int input[2] = {-1, -1};
+  if (endlessInput && pipe(input) != 0) {
+    return 2;
+  }
   const pid_t job = fork();
   if (job < 0) {
     return 2;
   }
   if (job == 0) {
     setpgid(0, 0);
-    tcsetpgrp(STDIN_FILENO, getpid());
+    if (!background) {
+      tcsetpgrp(STDIN_FILENO, getpid());
+    }
     signal(SIGTTOU, SIG_DFL);
-    execv(argv[1], argv + 1);
+    if (endlessInput) {
+      dup2(input[0], STDIN_FILENO);
+      close(input[0]);
+      close(input[1]);
+    }
+    execv(argv[first], argv + first);
     _exit(127);
   }
   setpgid(job, job);
-  tcsetpgrp(STDIN_FILENO, job);
+  if (!background) {
+    tcsetpgrp(STDIN_FILENO, job);
+  }
+  // The requests and the job's changes are taken between two waits only.
+  sigset_t taken;
+  sigemptyset(&taken);
+  sigaddset(&taken, SIGUSR1);
+  sigaddset(&taken, SIGUSR2);
+  sigaddset(&taken, SIGCHLD);
+  sigset_t unblocked;
+  sigprocmask(SIG_BLOCK, &taken, &unblocked);
+  Handle(SIGUSR1, OnRequest);
+  Handle(SIGUSR2, OnRequest);
+  Handle(SIGCHLD, OnChild);
+  int stops = 0;
   int status = 0;
-  while (waitpid(job, &status, 0) < 0) {
-    if (errno != EINTR) {
+  for (;;) {
+    const pid_t changed = waitpid(job, &status, WNOHANG | WUNTRACED);
+    if (changed == job && WIFSTOPPED(status)) {
+      const std::string name = "stops " + std::to_string(++stops);
+      prctl(PR_SET_NAME, name.c_str());
+      continue;
+    }
+    if (changed == job) {
+      break;
+    }
+    if (changed < 0 && errno != EINTR) {
       return 2;
     }
+    if (const int signal = request; signal != 0) {
+      request = 0;
+      tcsetpgrp(STDIN_FILENO, signal == SIGUSR1 ? job : getpgrp());
+      kill(-job, SIGCONT);
+      continue;
+    }
+    sigsuspend(&unblocked);
   }
   if (WIFSIGNALED(status)) {
     signal(WTERMSIG(status), SIG_DFL);
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
     kill(getpid(), WTERMSIG(status));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 2;

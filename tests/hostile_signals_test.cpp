@@ -332,5 +332,88 @@ TEST_F(HostileSignalTest, StopAndContinueDuringOutput) {
   ExpectTerminalGivenBack(session, before);
 }
 
+// The job parent's name once the job has stopped `count` times.
+bool StoppedTimes(pid_t parent, int count) {
+  std::ifstream name("/proc/" + std::to_string(parent) + "/comm");
+  std::string text;
+  std::getline(name, text);
+  return text == "stops " + std::to_string(count);
+}
+
+// The program under the job parent with `flags` (--background and the
+// like), in the temporary directory.
+testing::PtyOptions AsJob(const std::string& directory, std::vector<std::string> flags) {
+  testing::PtyOptions options = InTerminal(directory);
+  flags.insert(flags.begin(), JOB_PARENT_PATH);
+  options.argv.insert(options.argv.begin(), flags.begin(), flags.end());
+  return options;
+}
+
+// A job in the background does not own the terminal: started with "&", or
+// continued by "bg" after a stop, the program stops before it changes the
+// terminal's modes or asks it anything (whose answer would go to the shell),
+// and takes the terminal once it is continued in the foreground ("fg").
+TEST_F(HostileSignalTest, BackgroundJobLeavesTheTerminalAlone) {
+  const termios before = FreshModes();
+  {
+    SCOPED_TRACE("started in the background");
+    PtySession session(AsJob(temp_.path(), {"--background"}));
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }))
+        << "the program did not stop";
+    session.Settle();
+    EXPECT_EQ(session.Output(), "");
+    testing::ExpectSameModes(session.Modes(), before);
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    ExpectTerminalGivenBack(session, before);
+  }
+  {
+    SCOPED_TRACE("continued in the background");
+    PtySession session(AsJob(temp_.path(), {}));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    kill(JobOf(session.Pid()), SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }));
+    session.Settle();
+    const std::string stopped = session.Output();
+    session.Signal(SIGUSR2);  // bg
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 2); }))
+        << "the program did not stop again";
+    session.Settle();
+    EXPECT_EQ(session.Output(), stopped);
+    testing::ExpectSameModes(session.Modes(), before);
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
+      return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2;
+    })) << "the terminal was not taken again";
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_EQ(session.RowText(13), "Exiting to system..") << session.ScreenText();
+    ExpectTerminalGivenBack(session, before);
+  }
+}
+
+// With "tostop" a background job that writes to the terminal is stopped:
+// with the keyboard redirected the program only writes, and it stops at its
+// first write and again when "bg" lets it write once more, instead of trying
+// the write again and again; "fg" then shows the menu.
+TEST_F(HostileSignalTest, BackgroundWriteStopsTheProgram) {
+  PtySession session(AsJob(temp_.path(), {"--background", "--tostop", "--endless-input"}));
+  ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }))
+      << "the program did not stop";
+  session.Signal(SIGUSR2);  // bg
+  ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 2); }))
+      << "the program did not stop again";
+  session.Signal(SIGUSR1);  // fg
+  ASSERT_TRUE(session.WaitForText("Enter(1-A, Q to quit)?")) << session.ScreenText();
+  kill(JobOf(session.Pid()), SIGTERM);
+  ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+  EXPECT_EQ(session.TermSignal(), SIGTERM);
+  EXPECT_TRUE(session.ScrollRegionIsFullScreen());
+}
+
 }  // namespace
 }  // namespace toz::hostile
