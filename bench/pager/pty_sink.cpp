@@ -14,7 +14,6 @@
 //   seconds=S maxrss_kb=K output_bytes=B status=X
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -23,11 +22,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/pty_child.h"
 
 namespace toz::bench {
 namespace {
@@ -38,23 +37,15 @@ struct Options {
   std::string keys;
   std::string hold;
   std::string after;
-  std::vector<char*> argv;
+  std::vector<char*> program;
 };
 
 constexpr int kKillAfterSeconds = 600;
-constexpr std::string_view kCursorQuery = "\x1b[6n";
-constexpr std::string_view kCursorAnswer = "\x1b[25;1R";
-
-[[noreturn]] void Fail(const char* what) {
-  std::perror(what);
-  std::exit(2);
-}
 
 Options ParseOptions(int argc, char** argv) {
+  CommandLine line = ParseCommandLine("pty_sink", argc, argv);
   Options options;
-  int i = 1;
-  for (; i + 1 < argc && std::strcmp(argv[i], "--") != 0; i += 2) {
-    std::string_view name = argv[i];
+  for (const auto& [name, value] : line.options) {
     std::string* target = name == "--stdin"    ? &options.stdinFile
                           : name == "--stdout" ? &options.stdoutFile
                           : name == "--keys"   ? &options.keys
@@ -62,49 +53,20 @@ Options ParseOptions(int argc, char** argv) {
                           : name == "--after"  ? &options.after
                                                : nullptr;
     if (target == nullptr) {
-      std::fprintf(stderr, "pty_sink: unknown option %s\n", argv[i]);
-      std::exit(2);
+      UnknownOption("pty_sink", name);
     }
-    *target = argv[i + 1];
+    *target = value;
   }
-  if (i >= argc || std::strcmp(argv[i], "--") != 0 || i + 1 >= argc) {
-    std::fprintf(stderr, "usage: pty_sink [options] -- PROGRAM ARGS...\n");
-    std::exit(2);
-  }
-  options.argv.assign(argv + i + 1, argv + argc);
-  options.argv.push_back(nullptr);
+  options.program = std::move(line.program);
   return options;
-}
-
-void Redirect(const std::string& file, int fd, int flags) {
-  if (file.empty()) {
-    return;
-  }
-  int opened = open(file.c_str(), flags, 0644);
-  if (opened < 0 || dup2(opened, fd) < 0) {
-    Fail(file.c_str());
-  }
-  close(opened);
-}
-
-// Whether `needle` occurs in the output, also when it is split over two
-// reads; `tail` keeps the end of the previous read.
-bool SeenAcross(std::string& tail, std::string_view bytes, std::string_view needle) {
-  std::string joined = tail + std::string(bytes.substr(0, needle.size()));
-  bool found = joined.find(needle) != std::string::npos || bytes.find(needle) != std::string::npos;
-  std::string end =
-      tail +
-      std::string(bytes.substr(bytes.size() > needle.size() ? bytes.size() - needle.size() : 0));
-  tail = end.substr(end.size() >= needle.size() ? end.size() - needle.size() + 1 : 0);
-  return found;
 }
 
 // The state of the terminal side while the program runs.
 struct Sink {
   int master = -1;
   std::string pending;  // typed keys and answers not yet written
-  std::string queryTail;
-  std::string markerTail;
+  TextWatch query;
+  TextWatch marker;
   size_t outputBytes = 0;
   bool rawSeen = false;
   bool markerSeen = false;
@@ -119,11 +81,11 @@ struct Sink {
     }
     std::string_view bytes(buffer, static_cast<size_t>(count));
     outputBytes += bytes.size();
-    if (SeenAcross(queryTail, bytes, kCursorQuery)) {
+    if (query.Seen(bytes, kCursorQuery)) {
       pending += kCursorAnswer;
     }
     if (!markerSeen && !options.after.empty()) {
-      markerSeen = SeenAcross(markerTail, bytes, options.after);
+      markerSeen = marker.Seen(bytes, options.after);
     }
     return true;
   }
@@ -154,21 +116,9 @@ struct Sink {
 };
 
 int Run(const Options& options) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master;
+  int master = -1;
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) {
-    Fail("forkpty");
-  }
-  if (pid == 0) {
-    Redirect(options.stdinFile, STDIN_FILENO, O_RDONLY);
-    Redirect(options.stdoutFile, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-    execvp(options.argv[0], options.argv.data());
-    Fail(options.argv[0]);
-  }
+  pid_t pid = StartOnTerminal(options.program, options.stdinFile, options.stdoutFile, master);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   alarm(kKillAfterSeconds);
 

@@ -18,11 +18,8 @@
 // mark_ms is the time from the start (before fork) to the mark, end_ms to
 // the end of the program; rss_kb the resident memory at the mark (from
 // /proc/PID/status); wakeups the context switches during the idle wait.
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,18 +27,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/pty_child.h"
+
+namespace toz::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr std::string_view kCursorQuery = "\x1b[6n";
-constexpr std::string_view kCursorAnswer = "\x1b[25;1R";
 
 struct Options {
   std::string after;
@@ -50,7 +46,7 @@ struct Options {
   std::string stdinFile;
   std::string stdoutFile;
   int runs = 1;
-  std::vector<char*> argv;
+  std::vector<char*> program;
 };
 
 struct Figures {
@@ -63,17 +59,10 @@ struct Figures {
   double outputBytes = 0;
 };
 
-[[noreturn]] void Fail(const char* what) {
-  std::perror(what);
-  std::exit(2);
-}
-
 Options ParseOptions(int argc, char** argv) {
+  CommandLine line = ParseCommandLine("table_bench", argc, argv);
   Options options;
-  int i = 1;
-  for (; i + 1 < argc && std::strcmp(argv[i], "--") != 0; i += 2) {
-    std::string_view name = argv[i];
-    const char* value = argv[i + 1];
+  for (const auto& [name, value] : line.options) {
     if (name == "--after") {
       options.after = value;
     } else if (name == "--keys") {
@@ -87,28 +76,11 @@ Options ParseOptions(int argc, char** argv) {
     } else if (name == "--runs") {
       options.runs = std::max(1, std::atoi(value));
     } else {
-      std::fprintf(stderr, "table_bench: unknown option %s\n", argv[i]);
-      std::exit(2);
+      UnknownOption("table_bench", name);
     }
   }
-  if (i >= argc || std::strcmp(argv[i], "--") != 0 || i + 1 >= argc) {
-    std::fprintf(stderr, "usage: table_bench [options] -- PROGRAM ARGS...\n");
-    std::exit(2);
-  }
-  options.argv.assign(argv + i + 1, argv + argc);
-  options.argv.push_back(nullptr);
+  options.program = std::move(line.program);
   return options;
-}
-
-void Redirect(const std::string& file, int fd, int flags) {
-  if (file.empty()) {
-    return;
-  }
-  int opened = open(file.c_str(), flags, 0644);
-  if (opened < 0 || dup2(opened, fd) < 0) {
-    Fail(file.c_str());
-  }
-  close(opened);
 }
 
 // A field "Name:  value" of /proc/PID/status.
@@ -141,43 +113,13 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Keeps the last bytes seen so that a text split over two reads is found.
-struct Watch {
-  std::string tail;
-  bool Seen(std::string_view bytes, std::string_view needle) {
-    if (needle.empty()) {
-      return false;
-    }
-    std::string joined = tail;
-    joined.append(bytes.substr(0, std::min(bytes.size(), needle.size())));
-    bool found =
-        joined.find(needle) != std::string::npos || bytes.find(needle) != std::string::npos;
-    std::string end = tail;
-    end.append(bytes.substr(bytes.size() > needle.size() ? bytes.size() - needle.size() : 0));
-    tail = end.substr(end.size() >= needle.size() ? end.size() - needle.size() + 1 : 0);
-    return found;
-  }
-};
-
 Figures RunOnce(const Options& options) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1;
   const Clock::time_point start = Clock::now();
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) {
-    Fail("forkpty");
-  }
-  if (pid == 0) {
-    Redirect(options.stdinFile, STDIN_FILENO, O_RDONLY);
-    Redirect(options.stdoutFile, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-    execvp(options.argv[0], options.argv.data());
-    Fail(options.argv[0]);
-  }
+  const pid_t pid = StartOnTerminal(options.program, options.stdinFile, options.stdoutFile, master);
   Figures figures;
-  Watch query;
-  Watch marker;
+  TextWatch query;
+  TextWatch marker;
   std::string pending;
   bool marked = false;
   char buffer[1 << 16];
@@ -242,8 +184,10 @@ T Median(std::vector<Figures>& all, T Figures::*field) {
 }
 
 }  // namespace
+}  // namespace toz::bench
 
 int main(int argc, char** argv) {
+  using namespace toz::bench;
   const Options options = ParseOptions(argc, argv);
   std::vector<Figures> all;
   for (int i = 0; i < options.runs; ++i) {
