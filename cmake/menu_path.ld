@@ -45,6 +45,7 @@ SECTIONS
     *(.text._ZN3toz12_GLOBAL__N_114WithoutPaddingEPKc .text.startup._ZN3toz12_GLOBAL__N_114WithoutPaddingEPKc)
     *(.text._ZN3toz12_GLOBAL__N_116TerminalKeyboard7PollKeyEv .text.startup._ZN3toz12_GLOBAL__N_116TerminalKeyboard7PollKeyEv)
     *(.text._ZN3toz12_GLOBAL__N_116TerminalKeyboard7WaitKeyEv .text.startup._ZN3toz12_GLOBAL__N_116TerminalKeyboard7WaitKeyEv)
+    *(.text._ZN3toz12_GLOBAL__N_120SetModesInForegroundEiRK7termios .text.startup._ZN3toz12_GLOBAL__N_120SetModesInForegroundEiRK7termios)
     *(.text._ZN3toz12_GLOBAL__N_15CatchEiPFviEib .text.startup._ZN3toz12_GLOBAL__N_15CatchEiPFviEib)
     *(.text._ZN3toz12_GLOBAL__N_16ReadC1ESt17basic_string_viewIcSt11char_traitsIcEENS_12InputCodesetE .text.startup._ZN3toz12_GLOBAL__N_16ReadC1ESt17basic_string_viewIcSt11char_traitsIcEENS_12InputCodesetE)
     *(.text._ZN3toz12_GLOBAL__N_16ReadC2ESt17basic_string_viewIcSt11char_traitsIcEENS_12InputCodesetE .text.startup._ZN3toz12_GLOBAL__N_16ReadC2ESt17basic_string_viewIcSt11char_traitsIcEENS_12InputCodesetE)
