@@ -64,12 +64,17 @@ void ForEachEndingSignal(Visit visit) {
   }
 }
 
-// Every signal with a handler here, to hold off while the terminal changes
-// hands.
-sigset_t HandledSignals() {
+sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
   ForEachEndingSignal([&set](int signal) { sigaddset(&set, signal); });
+  return set;
+}
+
+// Every signal with a handler here, to hold off while the terminal changes
+// hands.
+sigset_t HandledSignals() {
+  sigset_t set = EndingSignals();
   for (int signal : kStopSignals) {
     sigaddset(&set, signal);
   }
@@ -142,7 +147,9 @@ bool InBackground(int fd) {
 // system stops the process first, as it stops any background job that
 // changes its terminal's modes (SIGTTOU at its default action, let in for
 // the call), until a continue in the foreground; with the stop held off, it
-// would change the modes under whoever has the terminal.
+// would change the modes under whoever has the terminal. A signal that ends
+// the process is let in meanwhile too, so that the shell's "kill" still
+// ends the stopped job.
 void SetModesInForeground(int fd, const termios& modes) {
   struct sigaction mine {};
   sigaction(SIGTTOU, nullptr, &mine);
@@ -154,13 +161,12 @@ void SetModesInForeground(int fd, const termios& modes) {
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   sigaction(SIGTTOU, &fallback, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTTOU);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  sigset_t letIn = EndingSignals();
+  sigaddset(&letIn, SIGTTOU);
+  sigprocmask(SIG_UNBLOCK, &letIn, nullptr);
   while (tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
   }
-  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigprocmask(SIG_BLOCK, &letIn, nullptr);
   sigaction(SIGTTOU, &mine, nullptr);
 }
 

@@ -394,6 +394,17 @@ TEST_F(HostileSignalTest, BackgroundJobLeavesTheTerminalAlone) {
     EXPECT_EQ(session.RowText(13), "Exiting to system..") << session.ScreenText();
     ExpectTerminalGivenBack(session, before);
   }
+  {
+    SCOPED_TRACE("ended in the background");
+    PtySession session(AsJob(temp_.path(), {"--background"}));
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }));
+    // As the shell's "kill" ends a stopped job.
+    kill(JobOf(session.Pid()), SIGTERM);
+    kill(JobOf(session.Pid()), SIGCONT);
+    ASSERT_TRUE(session.WaitForExit(20s)) << "the program did not end";
+    EXPECT_EQ(session.TermSignal(), SIGTERM);
+    testing::ExpectSameModes(session.Modes(), before);
+  }
 }
 
 // With "tostop" a background job that writes to the terminal is stopped:
