@@ -98,6 +98,13 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// Reads a flag that a handler sets and clears it, with the signals held
+// off: one that came between the read and the clear would be lost.
+sig_atomic_t TakeFlag(volatile sig_atomic_t& flag) {
+  SignalsHeld held;
+  return std::exchange(flag, 0);
+}
+
 void Wake() {
   data.pending = 1;
   if (data.wakeFd >= 0) {
@@ -368,11 +375,11 @@ void TerminalOwner::Attend() {
   }
   // A signal from here on sets pending again and is handled next time.
   bool retake = false;
-  if (const int signal = std::exchange(data.stopSignal, 0); signal != 0) {
+  if (const int signal = TakeFlag(data.stopSignal); signal != 0) {
     Stop(signal);
     retake = true;
   }
-  retake = std::exchange(data.continued, 0) != 0 || retake;
+  retake = TakeFlag(data.continued) != 0 || retake;
   const sig_atomic_t resizes = data.resizes;
   if (retake) {
     ApplyModes();
