@@ -53,6 +53,7 @@ SECTIONS
     *(.text._ZN3toz12_GLOBAL__N_115RestoreAllModesEv .text.startup._ZN3toz12_GLOBAL__N_115RestoreAllModesEv)
     *(.text._ZN3toz12_GLOBAL__N_116TerminalKeyboard7PollKeyEv .text.startup._ZN3toz12_GLOBAL__N_116TerminalKeyboard7PollKeyEv)
     *(.text._ZN3toz12_GLOBAL__N_116TerminalKeyboard7WaitKeyEv .text.startup._ZN3toz12_GLOBAL__N_116TerminalKeyboard7WaitKeyEv)
+    *(.text._ZN3toz12_GLOBAL__N_119ForEachEndingSignalIZNS0_13EndingSignalsEvEUliE_EEvT_ .text.startup._ZN3toz12_GLOBAL__N_119ForEachEndingSignalIZNS0_13EndingSignalsEvEUliE_EEvT_)
     *(.text._ZN3toz12_GLOBAL__N_120SetModesInForegroundEiRK7termios .text.startup._ZN3toz12_GLOBAL__N_120SetModesInForegroundEiRK7termios)
     *(.text._ZN3toz12_GLOBAL__N_15CatchEiPFviEib .text.startup._ZN3toz12_GLOBAL__N_15CatchEiPFviEib)
     *(.text._ZN3toz12_GLOBAL__N_16ReadC1ESt17basic_string_viewIcSt11char_traitsIcEENS_12InputCodesetE .text.startup._ZN3toz12_GLOBAL__N_16ReadC1ESt17basic_string_viewIcSt11char_traitsIcEENS_12InputCodesetE)
@@ -226,6 +227,14 @@ SECTIONS
     *(.text._ZdlPvm .text.startup._ZdlPvm)
     *(.text._Znwm .text.startup._Znwm)
     *(.text.main .text.startup.main)
+    /* The rest of the files that only take over the terminal and give it
+       back: what they gain lies here before the script is written again. */
+    *libtoz_console.a:console.cpp.o(.text._* .text.startup.*)
+    *libtoz_console.a:terminal_owner.cpp.o(.text._* .text.startup.*)
+    *libtoz_console.a:terminal_codes.cpp.o(.text._* .text.startup.*)
+    *libtoz_console.a:cursor_report.cpp.o(.text._* .text.startup.*)
+    *libtoz_console.a:tty.cpp.o(.text._* .text.startup.*)
+    *libtoz_console.a:terminfo.cpp.o(.text._* .text.startup.*)
   }
 }
 INSERT BEFORE .text;
