@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/check.h"
 #include "base/error_code.h"
+#include "fuzz/check.h"
 #include "shell/numeric_value.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "files/file_system.h"
 #include "base/error_code.h"
+#include "files/file_system.h"
 
 namespace {
 
