@@ -189,6 +189,15 @@ pid_t JobOf(pid_t parent) {
   return job;
 }
 
+// The program under the job parent with `flags` (--background and the
+// like), in the temporary directory.
+testing::PtyOptions AsJob(const std::string& directory, std::vector<std::string> flags) {
+  testing::PtyOptions options = InTerminal(directory);
+  flags.insert(flags.begin(), JOB_PARENT_PATH);
+  options.argv.insert(options.argv.begin(), flags.begin(), flags.end());
+  return options;
+}
+
 // A signal that comes while the program ends after "q", within a
 // millisecond of the key, finds the terminal either still the program's (the
 // handler gives it back) or already given back: never half of each. Many runs,
@@ -272,9 +281,7 @@ TEST_F(HostileSignalTest, StopAndContinueAtThePrompt) {
     SCOPED_TRACE(c.name);
     // Under a parent with job control, as in a shell: a stop signal to a
     // program alone in its session would be ignored by the system.
-    testing::PtyOptions options = InTerminal(temp_.path());
-    options.argv.insert(options.argv.begin(), JOB_PARENT_PATH);
-    PtySession session(options);
+    PtySession session(AsJob(temp_.path(), {}));
     ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
     const pid_t program = JobOf(session.Pid());
     ASSERT_GT(program, 0);
@@ -306,9 +313,7 @@ TEST_F(HostileSignalTest, StopAndContinueAtThePrompt) {
 // program's modes until a signal ends it, which gives the terminal back.
 TEST_F(HostileSignalTest, StopAndContinueDuringOutput) {
   const termios before = FreshModes();
-  testing::PtyOptions options = InTerminal(temp_.path());
-  options.argv.insert(options.argv.begin(), JOB_PARENT_PATH);
-  PtySession session(options);
+  PtySession session(AsJob(temp_.path(), {}));
   ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
   const pid_t program = JobOf(session.Pid());
   ASSERT_GT(program, 0);
@@ -338,15 +343,6 @@ bool StoppedTimes(pid_t parent, int count) {
   std::string text;
   std::getline(name, text);
   return text == "stops " + std::to_string(count);
-}
-
-// The program under the job parent with `flags` (--background and the
-// like), in the temporary directory.
-testing::PtyOptions AsJob(const std::string& directory, std::vector<std::string> flags) {
-  testing::PtyOptions options = InTerminal(directory);
-  flags.insert(flags.begin(), JOB_PARENT_PATH);
-  options.argv.insert(options.argv.begin(), flags.begin(), flags.end());
-  return options;
 }
 
 // A job in the background does not own the terminal: started with "&", or
