@@ -198,6 +198,18 @@ testing::PtyOptions AsJob(const std::string& directory, std::vector<std::string>
   return options;
 }
 
+// After a continue in the foreground: the program takes the terminal again
+// (its own modes and cursor shape), and "q" at the menu prompt that was
+// waiting ends it with status 0.
+void QuitOnceTakenAgain(PtySession& session) {
+  ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
+    return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2;
+  })) << "the terminal was not taken again";
+  session.SendKeys("q");
+  ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+  EXPECT_EQ(session.ExitStatus(), 0);
+}
+
 // A signal that comes while the program ends after "q", within a
 // millisecond of the key, finds the terminal either still the program's (the
 // handler gives it back) or already given back: never half of each. Many runs,
@@ -296,12 +308,7 @@ TEST_F(HostileSignalTest, StopAndContinueAtThePrompt) {
     EXPECT_EQ(session.Cursor().cursorShape, 1) << "the user's own cursor shape while stopped";
     EXPECT_TRUE(session.Cursor().visible);
     kill(program, SIGCONT);
-    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
-      return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2;
-    })) << "the terminal was not taken again";
-    session.SendKeys("q");
-    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
-    EXPECT_EQ(session.ExitStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(QuitOnceTakenAgain(session));
     EXPECT_EQ(session.RowText(12), "Enter(1-A, Q to quit)? q") << session.ScreenText();
     EXPECT_EQ(session.RowText(13), "Exiting to system..") << session.ScreenText();
     ExpectTerminalGivenBack(session, before);
@@ -381,12 +388,7 @@ TEST_F(HostileSignalTest, BackgroundJobLeavesTheTerminalAlone) {
     EXPECT_EQ(session.Output(), stopped);
     testing::ExpectSameModes(session.Modes(), before);
     session.Signal(SIGUSR1);  // fg
-    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
-      return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2;
-    })) << "the terminal was not taken again";
-    session.SendKeys("q");
-    ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
-    EXPECT_EQ(session.ExitStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(QuitOnceTakenAgain(session));
     EXPECT_EQ(session.RowText(13), "Exiting to system..") << session.ScreenText();
     ExpectTerminalGivenBack(session, before);
   }
