@@ -17,50 +17,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
+
+#include "common/process_figures.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The processor time of process `pid` so far, in nanoseconds.
-long long CpuNanoseconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  long long onCpu = 0;
-  if (schedstat >> onCpu) {
-    return onCpu;
-  }
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long long ticks = 0;
-  // After the command name: state is field 3, utime 14 and stime 15.
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number >= 14) {
-      ticks += std::stoll(field);
-    }
-  }
-  return ticks * 1000000000LL / sysconf(_SC_CLK_TCK);
-}
-
-// How many times process `pid` has been switched out so far: each sleep that
-// ends is one wake-up (voluntary and involuntary switches from /proc).
-long long ContextSwitches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  long long switches = 0;
-  while (std::getline(status, line)) {
-    if (line.find("ctxt_switches:") != std::string::npos) {
-      switches += std::stoll(line.substr(line.find(':') + 1));
-    }
-  }
-  return switches;
-}
+using toz::bench::ContextSwitches;
+using toz::bench::CpuNanoseconds;
 
 struct Session {
   int master = -1;

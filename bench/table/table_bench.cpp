@@ -27,11 +27,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/process_figures.h"
 #include "common/pty_child.h"
 
 namespace toz::bench {
@@ -81,32 +81,6 @@ Options ParseOptions(int argc, char** argv) {
   }
   options.program = std::move(line.program);
   return options;
-}
-
-// A field "Name:  value" of /proc/PID/status.
-long StatusField(pid_t pid, std::string_view name) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, name.size(), name) == 0 && line.size() > name.size() &&
-        line[name.size()] == ':') {
-      return std::atol(line.c_str() + name.size() + 1);
-    }
-  }
-  return 0;
-}
-
-long ContextSwitches(pid_t pid) {
-  return StatusField(pid, "voluntary_ctxt_switches") +
-         StatusField(pid, "nonvoluntary_ctxt_switches");
-}
-
-// User and system time of `pid` so far, from /proc/PID/schedstat.
-long long CpuNanoseconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  long long onCpu = 0;
-  schedstat >> onCpu;
-  return onCpu;
 }
 
 double MsSince(Clock::time_point start) {
