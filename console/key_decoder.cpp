@@ -250,14 +250,14 @@ std::optional<std::string> ResolveOtherKey(const ControlSequence& sequence) {
   } else {
     return std::nullopt;
   }
-  const int mask = m > 0 ? m - 1 : 0;
+  const HeldModifier held = StrongestModifier(m);
   const bool ascii = character < 0x80;
-  if ((mask & (2 | 8)) != 0 && ascii) {
+  if (held == HeldModifier::kAlt && ascii) {
     return FindKeySequence(std::string{kEsc, static_cast<char>(character)});
   }
   const bool letter =
       (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
-  if ((mask & 4) != 0 && letter) {
+  if (held == HeldModifier::kCtrl && letter) {
     return std::string(1, static_cast<char>(character & 0x1F));
   }
   return CharacterKey(static_cast<char32_t>(character));

@@ -819,6 +819,8 @@ TEST(KeyDecoder, UnlistedSequencesFollowTheRules) {
       {"modifyOtherKeys Alt+a", "\x1b[27;3;97~", {Ext(0x1E)}},
       {"modifyOtherKeys Shift+A", "\x1b[27;2;65~", {"A"}},
       {"kitty Ctrl+a", "\x1b[97;5u", {Chr(0x01)}},
+      {"kitty Ctrl+Alt+a: Alt wins", "\x1b[97;7u", {Ext(0x1E)}},
+      {"kitty Ctrl+Alt+e acute: the character", "\x1b[233;7u", {Chr(0x82)}},
       {"kitty Enter", "\x1b[13u", {"\r"}},
       {"kitty Backspace", "\x1b[127u", {Chr(0x08)}},
       {"kitty e acute", "\x1b[233u", {Chr(0x82)}},

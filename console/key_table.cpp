@@ -458,19 +458,17 @@ const KeyColumns* FindColumns(Code plain) {
   return nullptr;
 }
 
-// The column of xterm's modifier parameter m = 1 + Shift 1 + Alt 2 + Ctrl 4;
-// Meta (8) counts as Alt, and kitty's higher bits (its lock keys) are ignored.
-// When more are held, Alt wins over Ctrl and Ctrl over Shift, as in the BIOS.
+// The column of the key that the modifier parameter m picks.
 Code ModifiedColumn(const KeyColumns& key, int m) {
-  const int mask = m - 1;
-  if ((mask & (2 | 8)) != 0) {
-    return key.alt;
-  }
-  if ((mask & 4) != 0) {
-    return key.ctrl;
-  }
-  if ((mask & 1) != 0) {
-    return key.shift;
+  switch (StrongestModifier(m)) {
+    case HeldModifier::kAlt:
+      return key.alt;
+    case HeldModifier::kCtrl:
+      return key.ctrl;
+    case HeldModifier::kShift:
+      return key.shift;
+    case HeldModifier::kNone:
+      break;
   }
   return key.plain;
 }
@@ -482,6 +480,20 @@ const Row* FindModifiedRow(Form form, std::string_view base) {
 }
 
 }  // namespace
+
+HeldModifier StrongestModifier(int m) {
+  const int mask = m > 0 ? m - 1 : 0;
+  if ((mask & (2 | 8)) != 0) {
+    return HeldModifier::kAlt;
+  }
+  if ((mask & 4) != 0) {
+    return HeldModifier::kCtrl;
+  }
+  if ((mask & 1) != 0) {
+    return HeldModifier::kShift;
+  }
+  return HeldModifier::kNone;
+}
 
 std::optional<std::string> FindKeySequence(std::string_view bytes) {
   if (const Row* row = FindRow(bytes)) {

@@ -9,6 +9,13 @@
 
 namespace toz {
 
+// The modifier that counts in xterm's modifier parameter m = 1 + Shift 1 +
+// Alt 2 + Ctrl 4, where Meta (8) counts as Alt and kitty's higher bits (its
+// lock keys) are ignored. When more are held, Alt wins over Ctrl and Ctrl over
+// Shift, as in the BIOS; m of 1 or less holds none.
+enum class HeldModifier : std::uint8_t { kNone, kShift, kCtrl, kAlt };
+HeldModifier StrongestModifier(int m);
+
 // The key string of `bytes` when they are exactly one listed sequence.
 std::optional<std::string> FindKeySequence(std::string_view bytes);
 
