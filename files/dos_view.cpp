@@ -70,6 +70,15 @@ std::optional<std::vector<std::string_view>> SplitExpandedPath(std::string_view 
   return components;
 }
 
+// The entry of a listing, in the byte order of host names, whose host name
+// is `hostName`; null when there is none.
+const HostEntry* FindListed(const std::vector<HostEntry>& entries, std::string_view hostName) {
+  const auto found = std::lower_bound(
+      entries.begin(), entries.end(), hostName,
+      [](const HostEntry& entry, std::string_view name) { return entry.hostName < name; });
+  return found != entries.end() && found->hostName == hostName ? &*found : nullptr;
+}
+
 }  // namespace
 
 DosView::Lookup::Lookup(DosView& view) : view_(view) {
@@ -141,10 +150,7 @@ void DosView::Relist(Directory& directory, const std::string& hostDirectory) {
 // one it had in the last listing or was given before, otherwise a new one that
 // no other entry known has.
 std::string DosView::GiveUnlistedName(Directory& directory, const std::string& hostName) {
-  const auto listed = std::lower_bound(
-      directory.entries.begin(), directory.entries.end(), hostName,
-      [](const HostEntry& entry, const std::string& name) { return entry.hostName < name; });
-  if (listed != directory.entries.end() && listed->hostName == hostName) {
+  if (const HostEntry* listed = FindListed(directory.entries, hostName)) {
     return listed->shortName;
   }
   if (const auto given = directory.unlisted.find(hostName); given != directory.unlisted.end()) {
@@ -222,10 +228,7 @@ DosView::EntryLookup DosView::FindByHostOrShortName(const std::string& hostDirec
     }
     return FindUnlisted(hostDirectory, directory, DosUpperCase(text));
   }
-  const auto named = std::lower_bound(
-      directory.entries.begin(), directory.entries.end(), text,
-      [](const HostEntry& entry, std::string_view name) { return entry.hostName < name; });
-  if (named != directory.entries.end() && named->hostName == text) {
+  if (const HostEntry* named = FindListed(directory.entries, text)) {
     return {*named, 0};
   }
   const auto found = directory.byShortName.find(DosUpperCase(text));
