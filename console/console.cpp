@@ -65,11 +65,7 @@ class SharedScreen : public Screen {
   int Height() const override { return screen_->Height(); }
 
  private:
-  void Attend() {
-    if (owner_->Pending()) {
-      owner_->Attend();
-    }
-  }
+  void Attend() { owner_->Attend(); }
   std::shared_ptr<Screen> screen_;
   std::shared_ptr<TerminalOwner> owner_;
 };
@@ -205,19 +201,13 @@ Console TakeOverConsole(int inputFd, int outputFd) {
     options.codeset = locale.Codeset();
     options.wakeFd = owner->WakeFd();
     options.attend = [owner, typedAhead] {
-      if (owner->Pending()) {
-        owner->Attend();
-      }
+      owner->Attend();
       return std::exchange(*typedAhead, std::string());
     };
     console.keyboard =
         MakeTerminalKeyboard(inputFd, std::exchange(*typedAhead, std::string()), flush, options);
   } else {
-    console.keyboard = MakeRedirectedKeyboard(inputFd, flush, [owner] {
-      if (owner->Pending()) {
-        owner->Attend();
-      }
-    });
+    console.keyboard = MakeRedirectedKeyboard(inputFd, flush, [owner] { owner->Attend(); });
   }
   console.restore = [owner] { owner->GiveBack(); };
   return console;

@@ -48,12 +48,12 @@ class TerminalOwner {
   // `anySize` serves after a resize that the display has not learnt yet.
   void SetSignalGiveBack(int fd, std::string_view bytes, std::string_view anySize);
 
-  // True when a stop, continue or resize waits to be handled. Cheap: meant
-  // for before every operation.
+  // True when a stop, continue or resize waits to be handled.
   bool Pending() const;
   // Handles what is pending: a stop gives the terminal back and stops the
   // process; a continue takes the terminal again; a resize makes the
-  // display learn the new size.
+  // display learn the new size. Cheap when nothing is pending: meant for
+  // before every operation.
   void Attend();
   // Readable while something is pending, so that a wait for a key can
   // include it.
