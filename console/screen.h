@@ -52,12 +52,19 @@ inline void RaiseUnlessScreenColors(std::int16_t foreground, std::int16_t backgr
   }
 }
 
-inline void Screen::PrintPlainLines(std::string_view lines) {
+// Calls `visit` with each line of `lines`, texts each followed by CR LF,
+// without its CR LF.
+template <typename Visit>
+void ForEachCrLfLine(std::string_view lines, Visit visit) {
   while (!lines.empty()) {
     const std::size_t end = lines.find('\r');
-    PrintPlainLine(lines.substr(0, end));
+    visit(lines.substr(0, end));
     lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
   }
+}
+
+inline void Screen::PrintPlainLines(std::string_view lines) {
+  ForEachCrLfLine(lines, [this](std::string_view line) { PrintPlainLine(line); });
 }
 
 }  // namespace toz

@@ -35,14 +35,12 @@ void TerminalScreen::PrintPlainLine(std::string_view text) {
 
 // The lines' bytes go to the output buffer together, not line by line.
 void TerminalScreen::PrintPlainLines(std::string_view lines) {
-  while (!lines.empty()) {
-    const std::size_t end = lines.find('\r');
-    model_.PrintPlainLine(lines.substr(0, end));
-    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
+  ForEachCrLfLine(lines, [this](std::string_view line) {
+    model_.PrintPlainLine(line);
     if (rendered_.size() >= OutputBuffer::kFlushSize) {
       Deliver();
     }
-  }
+  });
   Deliver();
 }
 
