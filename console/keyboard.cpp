@@ -224,15 +224,6 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                             options);
 }
 
-std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
-                                               std::string typedAhead,
-                                               std::function<void()> beforeWait,
-                                               InputCodeset codeset) {
-  TerminalKeyboardOptions options;
-  options.codeset = codeset;
-  return MakeTerminalKeyboard(fd, std::move(typedAhead), std::move(beforeWait), options);
-}
-
 std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
                                                  std::function<void()> beforeWait,
                                                  std::function<void()> attend) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_decoder.h"
-
 namespace toz {
 
 // Thrown by PollKey when redirected standard input has ended (or failed to
@@ -31,15 +29,6 @@ class Keyboard {
 
 // The lower-case form of a key string or text, byte by byte.
 std::string LowerCase(std::string_view text);
-
-// The keyboard of a terminal on `fd`, already in raw mode, whose bytes from
-// 80h up are read in `codeset`. `typedAhead` holds bytes read before the
-// keyboard existed (keys typed during start-up), which come first.
-// `beforeWait` is called before every wait for a key.
-std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
-                                               std::string typedAhead,
-                                               std::function<void()> beforeWait,
-                                               InputCodeset codeset);
 
 // Redirected standard input on `fd`: one key per byte, every value unchanged.
 // `beforeWait` is called before every read, `attend` (when set) whenever a

@@ -22,8 +22,9 @@ struct TerminalKeyboardOptions {
   std::function<std::string()> attend;
 };
 
-// MakeTerminalKeyboard with the codeset and the owner's hooks given, not
-// taken from the locale.
+// The keyboard of a terminal on `fd`, already in raw mode. `typedAhead` holds
+// bytes read before the keyboard existed (keys typed during start-up), which
+// come first. `beforeWait` is called before every wait for a key.
 std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                                std::string typedAhead,
                                                std::function<void()> beforeWait,
