@@ -53,7 +53,6 @@ class TerminalRenderer : public ScreenRenderer {
   // row (the cursor's row after a resize, say) moves into the text window
   // and the bottom row is spare again.
   void LiftScreen();
-  int Height() const { return options_.height; }
 
  private:
   void EnsureSetUp() {
