@@ -79,8 +79,7 @@ void PlainScreen::PrintPlainLine(std::string_view text) {
   }
   Fit(text.size());
   out_->Append(text);
-  out_->Append("\r\n");
-  outputColumn_ = 1;
+  LineEnd();
   out_->FlushIfFull();
 }
 
