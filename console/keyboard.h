@@ -1,4 +1,4 @@
-// The keyboard service: one key at a time, never waiting for one.
+// The keyboard service: one key at a time, polled or waited for.
 #pragma once
 
 #include <functional>
