@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "console/console.h"
 #include "files/file_system.h"
 #include "shell/command_line.h"
 #include "shell/environment_snapshot.h"
 #include "shell/installed_help.h"
 #include "shell/program.h"
 #include "shell/report_writer.h"
+#include "terminal/take_over.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
   toz::Console console = toz::TakeOverConsole();
   toz::HostFiles files = toz::MakeHostFiles();
   const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
-  const std::unique_ptr<toz::ReportWriter> report = toz::MakeReportWriter(0, console.output);
+  const std::unique_ptr<toz::ReportWriter> report = toz::MakeReportWriter(0, 1, console.output);
   const std::string installedHelp = toz::ExistingHelpDirectory(TOZ_INSTALLED_HELP_DIRECTORY);
   toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
                                             *files.textInput, environment, *report, console.restore,

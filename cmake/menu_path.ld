@@ -228,12 +228,12 @@ SECTIONS
     *(.text.main .text.startup.main)
     /* The rest of the files that only take over the terminal and give it
        back: what they gain lies here before the script is written again. */
-    *libtoz_console.a:console.cpp.o(.text._* .text.startup.*)
-    *libtoz_console.a:terminal_owner.cpp.o(.text._* .text.startup.*)
-    *libtoz_console.a:terminal_codes.cpp.o(.text._* .text.startup.*)
-    *libtoz_console.a:cursor_report.cpp.o(.text._* .text.startup.*)
-    *libtoz_console.a:tty.cpp.o(.text._* .text.startup.*)
-    *libtoz_console.a:terminfo.cpp.o(.text._* .text.startup.*)
+    *libtoz_terminal.a:take_over.cpp.o(.text._* .text.startup.*)
+    *libtoz_terminal.a:terminal_owner.cpp.o(.text._* .text.startup.*)
+    *libtoz_terminal.a:terminal_codes.cpp.o(.text._* .text.startup.*)
+    *libtoz_terminal.a:cursor_report.cpp.o(.text._* .text.startup.*)
+    *libtoz_terminal.a:tty.cpp.o(.text._* .text.startup.*)
+    *libtoz_terminal.a:terminfo.cpp.o(.text._* .text.startup.*)
   }
 }
 INSERT BEFORE .text;

@@ -1,8 +1,6 @@
 // The keyboard service: one key at a time, polled or waited for.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,12 +27,5 @@ class Keyboard {
 
 // The lower-case form of a key string or text, byte by byte.
 std::string LowerCase(std::string_view text);
-
-// Redirected standard input on `fd`: one key per byte, every value unchanged.
-// `beforeWait` is called before every read, `attend` (when set) whenever a
-// signal cut a read short.
-std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
-                                                 std::function<void()> beforeWait,
-                                                 std::function<void()> attend = {});
 
 }  // namespace toz

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "console/output_buffer.h"
 #include "console/screen.h"
-#include "console/tty.h"
 
 namespace toz {
 

@@ -1,14 +1,12 @@
 #include "console/plain_screen.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
 
 #include "base/error_code.h"
 #include "console/ascii_glyphs.h"
@@ -16,27 +14,24 @@
 namespace toz {
 namespace {
 
-// What a redirected screen writes, read back through a pipe.
+// Keeps what the screen writes.
+class StringSink : public OutputSink {
+ public:
+  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
+  void Write(std::string_view bytes) override { bytes_.append(bytes); }
+
+ private:
+  std::string& bytes_;
+};
+
+// What a redirected screen writes.
 std::string Output(const std::function<void(Screen&)>& run,
                    std::optional<PlainTerminalGlyphs> plainTerminal = std::nullopt) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    ADD_FAILURE() << "pipe";
-    return "";
-  }
-  {
-    PlainScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80, 1, plainTerminal);
-    run(screen);
-    screen.Flush();
-  }
-  close(fds[1]);
   std::string bytes;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = read(fds[0], chunk, sizeof chunk)) > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(fds[0]);
+  PlainScreen screen(std::make_shared<OutputBuffer>(std::make_unique<StringSink>(bytes)), 80, 1,
+                     plainTerminal);
+  run(screen);
+  screen.Flush();
   return bytes;
 }
 
@@ -139,62 +134,15 @@ TEST(PlainScreenTest, PlainTerminalGetsGlyphsForBytesThatWouldAct) {
 }
 
 TEST(PlainScreenTest, ColumnKeepsItsStartValueAndColoursAreChecked) {
-  PlainScreen screen(std::make_shared<OutputBuffer>(-1), 80, 1);
+  std::string bytes;
+  PlainScreen screen(std::make_shared<OutputBuffer>(std::make_unique<StringSink>(bytes)), 80, 1);
   screen.Print("abc");
   screen.ShowCursor();
   EXPECT_EQ(screen.Column(), 1);
   EXPECT_THROW(screen.SetColor(32, 0), Failure);
   EXPECT_THROW(screen.SetColor(7, 16), Failure);
   screen.SetColor(31, 15);
-  screen.Flush();  // a failed write is ignored
-}
-
-TEST(PlainScreenTest, FullNonBlockingOutputLosesNothing) {
-  // Standard output left non-blocking by the caller, and a reader that
-  // looks away for a while: a full pipe means waiting, not dropping text.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  fcntl(fds[1], F_SETFL, O_NONBLOCK);
-  std::size_t received = 0;
-  std::thread reader([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the reader is busy
-    char chunk[512];
-    ssize_t got;
-    while ((got = read(fds[0], chunk, sizeof chunk)) > 0) {
-      received += static_cast<std::size_t>(got);
-      std::this_thread::sleep_for(std::chrono::microseconds(20));  // a slow reader
-    }
-  });
-  constexpr int kLines = 20000;
-  {
-    PlainScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
-    for (int i = 0; i < kLines; ++i) {
-      screen.PrintLine(Repeat('z', 70));
-    }
-    screen.Flush();
-  }
-  close(fds[1]);
-  reader.join();
-  close(fds[0]);
-  EXPECT_EQ(received, static_cast<std::size_t>(kLines) * 72);
-}
-
-TEST(PlainScreenTest, OutputWhoseReaderLeftIsIgnored) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  fcntl(fds[1], F_SETFL, O_NONBLOCK);
-  close(fds[0]);
-  // The program ignores SIGPIPE from its start; so does this test.
-  void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
-  {
-    PlainScreen screen(std::make_shared<OutputBuffer>(fds[1]), 80);
-    for (int i = 0; i < 2000; ++i) {
-      screen.PrintLine(Repeat('z', 70));  // each flush fails with EPIPE
-    }
-    screen.Flush();
-  }
-  signal(SIGPIPE, previous);
-  close(fds[1]);
+  screen.Flush();
 }
 
 }  // namespace

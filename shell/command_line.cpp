@@ -1,6 +1,6 @@
 #include "shell/command_line.h"
 
-#include "console/tty.h"
+#include "base/write_all.h"
 
 namespace toz {
 

@@ -17,13 +17,13 @@ constexpr long kPauseMilliseconds = 1500;
 
 class ConsoleReportWriter : public ReportWriter {
  public:
-  ConsoleReportWriter(int inputFd, std::shared_ptr<OutputBuffer> output)
-      : inputFd_(inputFd), output_(std::move(output)) {}
+  ConsoleReportWriter(int inputFd, int outputFd, std::shared_ptr<OutputBuffer> output)
+      : inputFd_(inputFd), outputFd_(outputFd), output_(std::move(output)) {}
 
   void Write(std::string_view bytes) override { output_->Write(bytes); }
 
   bool ConsoleIsTerminal() const override {
-    return isatty(inputFd_) == 1 && isatty(output_->Fd()) == 1;
+    return isatty(inputFd_) == 1 && isatty(outputFd_) == 1;
   }
 
   void Pause() override {
@@ -36,13 +36,16 @@ class ConsoleReportWriter : public ReportWriter {
 
  private:
   int inputFd_;
+  int outputFd_;
   std::shared_ptr<OutputBuffer> output_;
 };
 
 }  // namespace
 
-std::unique_ptr<ReportWriter> MakeReportWriter(int inputFd, std::shared_ptr<OutputBuffer> output) {
-  return std::make_unique<ConsoleReportWriter>(inputFd, std::move(output));
+std::unique_ptr<ReportWriter> MakeReportWriter(int inputFd,
+                                               int outputFd,
+                                               std::shared_ptr<OutputBuffer> output) {
+  return std::make_unique<ConsoleReportWriter>(inputFd, outputFd, std::move(output));
 }
 
 }  // namespace toz

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "console/tty.h"
+#include "console/output_buffer.h"
 
 namespace toz {
 
@@ -25,7 +25,9 @@ class ReportWriter {
 };
 
 // The report writer of this process: the keyboard on `inputFd`, standard
-// output written through `output`, the console's one writer.
-std::unique_ptr<ReportWriter> MakeReportWriter(int inputFd, std::shared_ptr<OutputBuffer> output);
+// output on `outputFd` written through `output`, the console's one writer.
+std::unique_ptr<ReportWriter> MakeReportWriter(int inputFd,
+                                               int outputFd,
+                                               std::shared_ptr<OutputBuffer> output);
 
 }  // namespace toz

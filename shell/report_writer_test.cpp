@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "terminal/tty.h"
+
 namespace toz {
 namespace {
 
@@ -33,7 +35,7 @@ std::string ReadWaiting(int fd) {
 TEST(ReportWriterTest, WritesBytesStraightThroughAPipe) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  const auto writer = MakeReportWriter(fds[0], std::make_shared<OutputBuffer>(fds[1]));
+  const auto writer = MakeReportWriter(fds[0], fds[1], MakeDescriptorOutput(fds[1]));
   EXPECT_FALSE(writer->ConsoleIsTerminal());
   const std::string row("\r\nOverflow in module RAZIZIZ  at address 0001:0002\r\n\0x", 54);
   writer->Write(row);
@@ -53,9 +55,9 @@ TEST(ReportWriterTest, DeliversAReportWholeToAFullNonBlockingPipe) {
   while (write(fds[1], "f", 1) == 1) {
     filler += 'f';
   }
-  auto output = std::make_shared<OutputBuffer>(fds[1]);
+  auto output = MakeDescriptorOutput(fds[1]);
   output->Append("screen text");
-  const auto writer = MakeReportWriter(fds[0], output);
+  const auto writer = MakeReportWriter(fds[0], fds[1], output);
   std::string report;
   for (int i = 0; report.size() < 100000; ++i) {
     report += "report row " + std::to_string(i) + "\r\n";
@@ -89,7 +91,7 @@ TEST(ReportWriterTest, IgnoresAFailedWrite) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
-  const auto writer = MakeReportWriter(fds[1], std::make_shared<OutputBuffer>(fds[1]));
+  const auto writer = MakeReportWriter(fds[1], fds[1], MakeDescriptorOutput(fds[1]));
   const auto previous = signal(SIGPIPE, SIG_IGN);
   writer->Write("lost");
   signal(SIGPIPE, previous);
@@ -104,7 +106,7 @@ TEST(ReportWriterTest, TerminalKeysAreDiscarded) {
   ASSERT_EQ(tcgetattr(slave, &modes), 0);
   cfmakeraw(&modes);
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
-  const auto writer = MakeReportWriter(slave, std::make_shared<OutputBuffer>(slave));
+  const auto writer = MakeReportWriter(slave, slave, MakeDescriptorOutput(slave));
   EXPECT_TRUE(writer->ConsoleIsTerminal());
 
   ASSERT_EQ(write(master, "xyz", 3), 3);

@@ -3,18 +3,18 @@
 // real console.
 #include <unistd.h>
 
-#include "console/console.h"
 #include "files/file_system.h"
 #include "shell/environment_snapshot.h"
 #include "shell/program.h"
 #include "shell/report_writer.h"
+#include "terminal/take_over.h"
 #include "tests/broken_check.h"
 
 int main() {
   toz::Console console = toz::TakeOverConsole();
   toz::HostFiles files = toz::MakeHostFiles();
   const auto environment = toz::EnvironmentSnapshot::FromBlock(environ);
-  const auto report = toz::MakeReportWriter(0, console.output);
+  const auto report = toz::MakeReportWriter(0, 1, console.output);
   auto menu = [](toz::HelpServices& services, toz::HelpState&) {
     services.screen.PrintLine("before the fault");
     toz::tests::BreakACheck(false);

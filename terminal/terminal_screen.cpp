@@ -1,4 +1,4 @@
-#include "console/terminal_screen.h"
+#include "terminal/terminal_screen.h"
 
 #include <algorithm>
 

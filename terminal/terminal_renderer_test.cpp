@@ -1,4 +1,4 @@
-#include "console/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/console.h"
+#include "terminal/take_over.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,13 +9,13 @@
 #include <string>
 #include <utility>
 
-#include "console/cursor_report.h"
-#include "console/host_locale.h"
 #include "console/plain_screen.h"
-#include "console/terminal_codes.h"
-#include "console/terminal_keyboard.h"
-#include "console/terminal_owner.h"
-#include "console/terminal_screen.h"
+#include "terminal/cursor_report.h"
+#include "terminal/host_locale.h"
+#include "terminal/key_reader.h"
+#include "terminal/terminal_codes.h"
+#include "terminal/terminal_owner.h"
+#include "terminal/terminal_screen.h"
 
 namespace toz {
 namespace {
@@ -168,10 +168,10 @@ Console TakeOverConsole(int inputFd, int outputFd) {
   const std::optional<termios> inputModes = TakeOverInput(inputFd, *owner);
   const ConsoleFds fds{inputFd, outputFd, inputModes.has_value()};
   const HostLocale locale = ReadHostLocale();
-  auto out = std::make_shared<OutputBuffer>(outputFd);
   // A stop that cuts a write short is handled there and then.
-  out->OnInterrupt([weak = std::weak_ptr<TerminalOwner>(owner)] {
-    if (auto alive = weak.lock()) {
+  std::weak_ptr<TerminalOwner> weakOwner = owner;
+  auto out = MakeDescriptorOutput(outputFd, [weakOwner] {
+    if (auto alive = weakOwner.lock()) {
       alive->Attend();
     }
   });

@@ -1,11 +1,11 @@
-#include "console/terminal_codes.h"
+#include "terminal/terminal_codes.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 namespace toz {
 namespace {

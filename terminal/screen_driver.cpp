@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/error_code.h"
-#include "console/console.h"
+#include "terminal/take_over.h"
 
 namespace {
 

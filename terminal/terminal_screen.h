@@ -7,8 +7,8 @@
 
 #include "console/screen.h"
 #include "console/screen_model.h"
-#include "console/terminal_renderer.h"
-#include "console/tty.h"
+#include "terminal/terminal_renderer.h"
+#include "terminal/tty.h"
 
 namespace toz {
 

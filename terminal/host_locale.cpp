@@ -1,4 +1,4 @@
-#include "console/host_locale.h"
+#include "terminal/host_locale.h"
 
 #include <langinfo.h>
 #include <locale.h>

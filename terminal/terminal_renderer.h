@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/screen_model.h"
-#include "console/terminal_codes.h"
+#include "terminal/terminal_codes.h"
 
 namespace toz {
 

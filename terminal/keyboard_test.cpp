@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "console/keyboard.h"
-#include "console/terminal_keyboard.h"
+#include "terminal/key_reader.h"
 #include "testing/redirected_run.h"
 #include "testing/temp_dir.h"
 

@@ -1,5 +1,5 @@
-// The terminal keyboard with its settings open, for the console, tests and
-// the idle benchmark.
+// The keyboards on the host: the terminal in raw mode, with its settings
+// open for the console, tests and the idle benchmark, and redirected input.
 #pragma once
 
 #include <functional>
@@ -29,5 +29,12 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                                std::string typedAhead,
                                                std::function<void()> beforeWait,
                                                const TerminalKeyboardOptions& options);
+
+// Redirected standard input on `fd`: one key per byte, every value unchanged.
+// `beforeWait` is called before every read, `attend` (when set) whenever a
+// signal cut a read short.
+std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
+                                                 std::function<void()> beforeWait,
+                                                 std::function<void()> attend = {});
 
 }  // namespace toz

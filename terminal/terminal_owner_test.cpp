@@ -1,4 +1,4 @@
-#include "console/terminal_owner.h"
+#include "terminal/terminal_owner.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "console/tty.h"
+#include "terminal/tty.h"
 
 namespace toz {
 namespace {

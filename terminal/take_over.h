@@ -6,7 +6,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/tty.h"
+#include "terminal/tty.h"
 
 namespace toz {
 

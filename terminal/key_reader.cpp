@@ -1,4 +1,4 @@
-#include "console/keyboard.h"
+#include "terminal/key_reader.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "console/key_decoder.h"
-#include "console/terminal_keyboard.h"
 
 namespace toz {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/cursor_report.h"
+#include "terminal/cursor_report.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-#include "console/tty.h"
+#include "base/write_all.h"
 
 namespace toz {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal_owner.h"
+#include "terminal/terminal_owner.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,12 +1,17 @@
-#include "console/tty.h"
+#include "terminal/tty.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
-#include "console/host_locale.h"
+#include "console/plain_screen.h"
+#include "terminal/host_locale.h"
 
 namespace toz {
 namespace {
@@ -46,17 +51,17 @@ TEST(OutputBufferTest, WritesToAFileEndOnItsPages) {
   ASSERT_EQ(write(fd, "head", 4), 4);
   std::string expected = "head";
   {
-    OutputBuffer out(fd);
+    const auto out = MakeDescriptorOutput(fd);
     for (int piece = 0; piece < 5; ++piece) {
       const std::string bytes(OutputBuffer::kFlushSize + 1000 * piece,
                               static_cast<char>('a' + piece));
-      out.Append(bytes);
+      out->Append(bytes);
       expected += bytes;
-      out.FlushIfFull();
+      out->FlushIfFull();
       EXPECT_EQ(lseek(fd, 0, SEEK_CUR) % static_cast<off_t>(OutputBuffer::kFilePage), 0);
-      EXPECT_LT(out.Pending().size(), OutputBuffer::kFilePage);
+      EXPECT_LT(out->Pending().size(), OutputBuffer::kFilePage);
     }
-    out.Flush();
+    out->Flush();
   }
   std::string written(expected.size() + 1, '\0');
   EXPECT_EQ(pread(fd, written.data(), written.size(), 0), static_cast<ssize_t>(expected.size()));
@@ -79,6 +84,54 @@ TEST(HostLocaleTest, FollowsTheEnvironment) {
   } else {
     unsetenv("LC_ALL");
   }
+}
+
+TEST(DescriptorOutputTest, FullNonBlockingOutputLosesNothing) {
+  // Standard output left non-blocking by the caller, and a reader that
+  // looks away for a while: a full pipe means waiting, not dropping text.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  std::size_t received = 0;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the reader is busy
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(fds[0], chunk, sizeof chunk)) > 0) {
+      received += static_cast<std::size_t>(got);
+      std::this_thread::sleep_for(std::chrono::microseconds(20));  // a slow reader
+    }
+  });
+  constexpr int kLines = 20000;
+  {
+    PlainScreen screen(MakeDescriptorOutput(fds[1]), 80);
+    for (int i = 0; i < kLines; ++i) {
+      screen.PrintLine(std::string(70, 'z'));
+    }
+    screen.Flush();
+  }
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  EXPECT_EQ(received, static_cast<std::size_t>(kLines) * 72);
+}
+
+TEST(DescriptorOutputTest, OutputWhoseReaderLeftIsIgnored) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  close(fds[0]);
+  // The program ignores SIGPIPE from its start; so does this test.
+  void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
+  {
+    PlainScreen screen(MakeDescriptorOutput(fds[1]), 80);
+    for (int i = 0; i < 2000; ++i) {
+      screen.PrintLine(std::string(70, 'z'));  // each flush fails with EPIPE
+    }
+    screen.Flush();
+  }
+  signal(SIGPIPE, previous);
+  close(fds[1]);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// The tty side of the console: the writer of standard output, the
+// terminal's size and its modes.
+#pragma once
+
+#include <termios.h>
+
+#include <functional>
+#include <memory>
+
+#include "console/output_buffer.h"
+
+namespace toz {
+
+// The console's writer on the descriptor `fd` (standard output): every
+// piece written whole, a failed write ignored. `onInterrupt`, when set, is
+// called whenever a signal cut a write short.
+std::shared_ptr<OutputBuffer> MakeDescriptorOutput(int fd, std::function<void()> onInterrupt = {});
+
+struct WindowSize {
+  int columns = 80;
+  int rows = 25;
+};
+// The size of the terminal on `fd`; 80 x 25 when it cannot be learnt.
+WindowSize TerminalSize(int fd);
+
+// The raw input mode: bytes as typed, no echo, no signals from keys, no flow
+// control, no CR/LF translation, reads that never wait. Output flags stay.
+termios RawMode(const termios& original);
+// `modes` without output processing (OPOST), for output that sends every CR
+// and LF itself.
+termios WithoutOutputProcessing(const termios& modes);
+
+// True when both descriptors are the same terminal, so that a question
+// written to one is answered on the other.
+bool SameTerminal(int inputFd, int outputFd);
+
+}  // namespace toz
