@@ -79,6 +79,14 @@ const HostEntry* FindListed(const std::vector<HostEntry>& entries, std::string_v
   return found != entries.end() && found->hostName == hostName ? &*found : nullptr;
 }
 
+// Whether a listing holds exactly the host names `sortedNames`, in order.
+bool HoldsHostNames(const std::vector<HostEntry>& entries,
+                    const std::vector<std::string>& sortedNames) {
+  return std::equal(
+      entries.begin(), entries.end(), sortedNames.begin(), sortedNames.end(),
+      [](const HostEntry& entry, const std::string& name) { return entry.hostName == name; });
+}
+
 }  // namespace
 
 DosView::Lookup::Lookup(DosView& view) : view_(view) {
@@ -111,6 +119,9 @@ DosView::Directory& DosView::LookAt(const std::string& hostDirectory) {
   if (directory.settled && stamp.stamp == directory.stamp) {
     return directory;
   }
+  if (stamp.stamp.device != directory.stamp.device || stamp.stamp.inode != directory.stamp.inode) {
+    Forget(directory);
+  }
   Relist(directory, hostDirectory);
   directory.stamp = stamp.stamp;
   directory.settled =
@@ -118,6 +129,20 @@ DosView::Directory& DosView::LookAt(const std::string& hostDirectory) {
   return directory;
 }
 
+// Another directory has come in the place of the one listed: none of the
+// names of the one before may follow it, also when it cannot be listed.
+void DosView::Forget(Directory& directory) {
+  directory.entries.clear();
+  directory.fieldForms.clear();
+  directory.byShortName.clear();
+  directory.byFieldForm.clear();
+  directory.unlisted.clear();
+  directory.settled = false;
+}
+
+// Reads the directory and names its entries afresh, as a run started now
+// would name them: an entry that came or went renumbers its neighbours, so
+// that the same directory always gives the same names.
 void DosView::Relist(Directory& directory, const std::string& hostDirectory) {
   NameList list = host_.ListNames(hostDirectory);
   directory.unreadable = list.error;
@@ -126,12 +151,13 @@ void DosView::Relist(Directory& directory, const std::string& hostDirectory) {
   }
   std::vector<std::string>& names = list.names;
   std::sort(names.begin(), names.end());
-  std::map<std::string, std::string> given = std::move(directory.unlisted);
+  // Listed, the directory answers for every name in it, also for those that
+  // were given while it could not be listed.
   directory.unlisted.clear();
-  for (HostEntry& entry : directory.entries) {
-    given.emplace(std::move(entry.hostName), std::move(entry.shortName));
+  if (HoldsHostNames(directory.entries, names)) {
+    return;  // the same names would be given again
   }
-  std::vector<std::string> shortNames = AssignShortNames(names, given);
+  std::vector<std::string> shortNames = AssignShortNames(names);
   directory.entries.clear();
   directory.fieldForms.clear();
   directory.byShortName.clear();

@@ -1,8 +1,9 @@
 // The run's DOS view of the host file system: one drive, C:, whose root is
-// "/", every host entry under its DOS short name. It owns the listings and
-// the short names given out during the run: a short name stays with its
-// entry for the whole run, as a FAT directory keeps the alias it stored, and
-// a directory is read again only when it has changed.
+// "/", every host entry under its DOS short name. It owns the listings read
+// during the run: a directory is read again only when it has changed, and
+// its short names are then given afresh, the names a run started now would
+// give it. Only a directory that can be searched but not listed keeps the
+// names it gave out, since no listing can tell what it holds now.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +74,8 @@ class DosView : public DosDrives {
     int missing = 0;     // the errno when it is not there as a directory
     int unreadable = 0;  // the errno when it is there but cannot be listed
     // The last listing: kept when the directory cannot be read for a while,
-    // so that the names given stay given.
+    // so that the names given stay given; dropped when another directory
+    // takes its place.
     std::vector<HostEntry> entries;
     std::vector<std::string> fieldForms;  // of the short names, for patterns
     std::unordered_map<std::string, std::size_t> byShortName;
@@ -98,6 +100,7 @@ class DosView : public DosDrives {
   class PathShortener;
 
   Directory& LookAt(const std::string& hostDirectory);
+  static void Forget(Directory& directory);
   void Relist(Directory& directory, const std::string& hostDirectory);
   EntryLookup FindByShortName(const std::string& hostDirectory, std::string_view component);
   EntryLookup FindByHostOrShortName(const std::string& hostDirectory, std::string_view text);

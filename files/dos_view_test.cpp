@@ -1,15 +1,22 @@
 #include "files/dos_view.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/error_code.h"
+#include "files/expand_path.h"
 #include "testing/code_of.h"
+#include "testing/temp_dir.h"
 
 namespace toz {
 namespace {
@@ -20,18 +27,38 @@ constexpr std::int64_t kSecond = 1'000'000'000;
 // searched but not read; counts the listings of each directory.
 class FakeDirectories : public HostDirectories {
  public:
-  FakeDirectories() { nodes_["/"] = Node{true, {}, false, 0}; }
+  FakeDirectories() { nodes_["/"] = Node{true, {}, false, 0, NextInode()}; }
 
   // Each makes what is missing of `path`, its parent directories included.
   void AddDirectory(const std::string& path) { Add(path, true); }
   void AddFile(const std::string& path) { Add(path, false); }
-  void MakeUnreadable(const std::string& path) { nodes_.at(path).unreadable = true; }
+  void MakeUnreadable(const std::string& path) { SetReadable(path, false); }
+  void MakeReadable(const std::string& path) { SetReadable(path, true); }
   void SetCurrentDirectory(std::string path) { current_ = std::move(path); }
+  // Removes `path` with everything below it.
   void Remove(const std::string& path) {
-    nodes_.erase(path);
+    std::erase_if(nodes_, [&](const auto& node) { return IsAtOrBelow(node.first, path); });
     Node& parent = nodes_.at(Parent(path));
     std::erase(parent.names, Name(path));
     parent.changedNs = nowNs_;
+  }
+  // Moves `from` with everything below it to `to`, whose parent exists.
+  void Rename(const std::string& from, const std::string& to) {
+    std::map<std::string, Node> moved;
+    for (auto node = nodes_.begin(); node != nodes_.end();) {
+      if (IsAtOrBelow(node->first, from)) {
+        moved[to + node->first.substr(from.size())] = std::move(node->second);
+        node = nodes_.erase(node);
+      } else {
+        ++node;
+      }
+    }
+    nodes_.merge(moved);
+    for (const std::string& path : {from, to}) {
+      nodes_.at(Parent(path)).changedNs = nowNs_;
+    }
+    std::erase(nodes_.at(Parent(from)).names, Name(from));
+    nodes_.at(Parent(to)).names.push_back(Name(to));
   }
   void Wait(std::int64_t ns) { nowNs_ += ns; }
   int Listings(const std::string& path) const {
@@ -50,7 +77,7 @@ class FakeDirectories : public HostDirectories {
       return {{}, ENOTDIR};
     }
     const Node& node = found->second;
-    return {{1, std::hash<std::string>{}(directory), node.changedNs, node.changedNs}, 0};
+    return {{1, node.inode, node.changedNs, node.changedNs}, 0};
   }
   NameList ListNames(const std::string& directory) override {
     ++listings_[directory];
@@ -73,12 +100,22 @@ class FakeDirectories : public HostDirectories {
     std::vector<std::string> names;
     bool unreadable = false;
     std::int64_t changedNs = 0;
+    std::uint64_t inode = 0;
   };
   static std::string Parent(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == 0 ? "/" : path.substr(0, slash);
   }
   static std::string Name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+  static bool IsAtOrBelow(const std::string& path, const std::string& top) {
+    return path == top || path.starts_with(top + '/');
+  }
+  std::uint64_t NextInode() { return ++lastInode_; }
+  void SetReadable(const std::string& path, bool readable) {
+    Node& node = nodes_.at(path);
+    node.unreadable = !readable;
+    node.changedNs = nowNs_;  // as a change of permissions sets the change time
+  }
   void Add(const std::string& path, bool directory) {
     if (nodes_.contains(path)) {
       return;
@@ -87,13 +124,14 @@ class FakeDirectories : public HostDirectories {
     Add(parent, true);
     nodes_[parent].names.push_back(Name(path));
     nodes_[parent].changedNs = nowNs_;
-    nodes_[path] = Node{directory, {}, false, nowNs_};
+    nodes_[path] = Node{directory, {}, false, nowNs_, NextInode()};
   }
 
   std::map<std::string, Node> nodes_;
   std::map<std::string, int> listings_;
   std::optional<std::string> current_ = "/";
   std::int64_t nowNs_ = 0;
+  std::uint64_t lastInode_ = 0;
 };
 
 class DosViewTest : public ::testing::Test {
@@ -135,7 +173,7 @@ TEST_F(DosViewTest, SearchListsEachDirectoryOncePerRun) {
 }
 
 // A help file that appears between two searches is found by the second, and
-// the names given before stay with their entries.
+// the aliases are numbered again over the directory as it is now.
 TEST_F(DosViewTest, ChangedDirectoryIsListedAgain) {
   host_.AddFile("/help/documentation2.txt");
   host_.Wait(10 * kSecond);
@@ -145,8 +183,8 @@ TEST_F(DosViewTest, ChangedDirectoryIsListedAgain) {
   host_.AddFile("/help/toz64.doc");
   host_.Wait(10 * kSecond);
   EXPECT_EQ(FindIn("/help", "toz64.doc"), "TOZ64.DOC");
-  EXPECT_EQ(view_.ShortenPath("/help/documentation1.txt"), "/HELP/DOCUME~2.TXT");
-  EXPECT_EQ(view_.ShortenPath("/help/documentation2.txt"), "/HELP/DOCUME~1.TXT");
+  EXPECT_EQ(view_.ShortenPath("/help/documentation1.txt"), "/HELP/DOCUME~1.TXT");
+  EXPECT_EQ(view_.ShortenPath("/help/documentation2.txt"), "/HELP/DOCUME~2.TXT");
   EXPECT_EQ(host_.Listings("/help"), 2);
   host_.Remove("/help/toz64.doc");
   host_.Wait(10 * kSecond);
@@ -259,6 +297,233 @@ TEST_F(DosViewTest, OpenRaisesWhatIsMissing) {
     SCOPED_TRACE(std::string(row.expanded));
     EXPECT_EQ(OpenCode(row.expanded), row.code);
   }
+}
+
+// A directory that cannot be listed keeps the names it gave out only while
+// it is the same directory: another one made in its place starts afresh.
+TEST_F(DosViewTest, DirectoryInThePlaceOfAnUnreadableOneStartsAfresh) {
+  host_.AddFile("/shut/listed before/toz64.doc");
+  host_.AddFile("/shut/listed beyond/toz64.doc");
+  host_.Wait(10 * kSecond);
+  EXPECT_EQ(view_.ShortenPath("/shut/listed beyond"), "/SHUT/LISTED~2");
+  host_.Remove("/shut");
+  host_.AddFile("/shut/listed beyond/toz64.doc");
+  host_.MakeUnreadable("/shut");
+  host_.Wait(10 * kSecond);
+  DosView fresh(host_);
+  EXPECT_EQ(fresh.ShortenPath("/shut/listed beyond"), "/SHUT/LISTED~1");
+  EXPECT_EQ(view_.ShortenPath("/shut/listed beyond"), "/SHUT/LISTED~1");
+  EXPECT_EQ(FindIn("/shut/listed beyond", "toz64.doc"), "TOZ64.DOC");
+}
+
+// The names given while a directory could not be listed go once it can be:
+// its listing names every entry, as a fresh run would.
+TEST_F(DosViewTest, DirectoryListableAgainIsNamedAfresh) {
+  host_.AddDirectory("/shut/alexander");
+  host_.AddDirectory("/shut/alexandra");
+  host_.MakeUnreadable("/shut");
+  host_.Wait(10 * kSecond);
+  EXPECT_EQ(view_.ShortenPath("/shut/alexandra"), "/SHUT/ALEXAN~1");
+  EXPECT_EQ(view_.ShortenPath("/shut/alexander"), "/SHUT/ALEXAN~2");
+  host_.MakeReadable("/shut");
+  host_.Wait(10 * kSecond);
+  EXPECT_EQ(view_.ShortenPath("/shut/alexander"), "/SHUT/ALEXAN~1");
+  EXPECT_EQ(view_.ShortenPath("/shut/alexandra"), "/SHUT/ALEXAN~2");
+}
+
+// A tree that is changed between two searches of one run: in memory through
+// the lister seam, or real files in a temporary directory. Paths are
+// relative to the tree's top.
+class ChangingTree {
+ public:
+  virtual ~ChangingTree() = default;
+  virtual HostDirectories& Host() = 0;
+  // The host path of the tree's top directory.
+  virtual const std::string& Top() const = 0;
+  virtual void AddFile(const std::string& path) = 0;
+  // Removes `path` with everything below it.
+  virtual void Remove(const std::string& path) = 0;
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+  // Makes `path` the host's current directory.
+  virtual void Enter(const std::string& path) = 0;
+  // Lets seconds pass, as between two presses of a key: what is listed next
+  // counts as settled, and its stamp tells any later change.
+  virtual void Settle() = 0;
+};
+
+class FakeTree : public ChangingTree {
+ public:
+  HostDirectories& Host() override { return host_; }
+  const std::string& Top() const override { return top_; }
+  void AddFile(const std::string& path) override { host_.AddFile(At(path)); }
+  void Remove(const std::string& path) override { host_.Remove(At(path)); }
+  void Rename(const std::string& from, const std::string& to) override {
+    host_.Rename(At(from), At(to));
+  }
+  void Enter(const std::string& path) override { host_.SetCurrentDirectory(At(path)); }
+  void Settle() override { host_.Wait(10 * kSecond); }
+
+ private:
+  std::string At(const std::string& path) const { return top_ + "/" + path; }
+
+  FakeDirectories host_;
+  std::string top_ = "/tree";
+};
+
+// The host's directories with its clock put ahead, as if they had been made
+// long before the run.
+class ClockAheadDirectories : public PosixDirectories {
+ public:
+  std::int64_t NowNs() override { return PosixDirectories::NowNs() + aheadNs; }
+  std::int64_t aheadNs = 0;
+};
+
+class RealTree : public ChangingTree {
+ public:
+  RealTree() : saved_(std::filesystem::current_path()) {}
+  ~RealTree() override { std::filesystem::current_path(saved_); }
+
+  HostDirectories& Host() override { return host_; }
+  const std::string& Top() const override { return tree_.path(); }
+  void AddFile(const std::string& path) override { tree_.Write(path, path + "\r\n"); }
+  void Remove(const std::string& path) override { std::filesystem::remove_all(At(path)); }
+  void Rename(const std::string& from, const std::string& to) override {
+    std::filesystem::rename(At(from), At(to));
+  }
+  void Enter(const std::string& path) override { std::filesystem::current_path(At(path)); }
+  // A file system's clock may be coarser than the time between a listing
+  // and the next change, which could then keep the stamp the listing was
+  // read under. Every directory of the tree gets a modification time of its
+  // own, long past, so that any change after this one gives another stamp.
+  void Settle() override {
+    ++settles_;
+    DateBack(tree_.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree_.path())) {
+      if (entry.is_directory()) {
+        DateBack(entry.path().string());
+      }
+    }
+    host_.aheadNs += 10 * kSecond;
+  }
+
+ private:
+  std::string At(const std::string& path) const { return tree_.path() + "/" + path; }
+  void DateBack(const std::string& directory) const {
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000 + settles_, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, directory.c_str(), times, 0), 0) << directory;
+  }
+
+  testing::TempDir tree_;
+  ClockAheadDirectories host_;
+  std::filesystem::path saved_;
+  int settles_ = 0;
+};
+
+// The candidate a TOZCONFIG written in DOS names gives for the help
+// directory: its text depends on the aliases, not on the host names.
+std::string DosNamedCandidate(DosView& view, const ChangingTree& tree) {
+  return view.ShortenPath(tree.Top() + "\\HELP\\TOZ64.DOC");
+}
+
+// The file that opening `candidate` reads, from the tree's top; "" when
+// FindFirstFile finds nothing there.
+std::string Opened(DosView& view, const ChangingTree& tree, const std::string& candidate) {
+  if (view.FindFirstFile(candidate).empty()) {
+    return "";
+  }
+  const DosView::Lookup scope(view);
+  const std::string opened = view.HostPathToOpen(ExpandPath(candidate, view).path);
+  return opened.substr(tree.Top().size() + 1);
+}
+
+// What a search for the help file meets: the current directory in short
+// names, each way the locator writes a candidate (the current directory, a
+// directory in DOS names, a host directory) with what it finds and opens,
+// and the short names of the tree's directories.
+std::vector<std::string> SearchOutcome(DosView& view, const ChangingTree& tree) {
+  std::vector<std::string> outcome{"current directory " +
+                                   view.CurrentDirectory('C').value_or("none")};
+  for (const std::string& candidate : {std::string("toz64.doc"), DosNamedCandidate(view, tree),
+                                       view.ShortenPath(tree.Top() + "/help\\toz64.doc")}) {
+    outcome.push_back(candidate + " finds " + view.FindFirstFile(candidate) + " opens " +
+                      Opened(view, tree, candidate));
+  }
+  for (const std::string& directory : {tree.Top(), tree.Top() + "/help"}) {
+    std::string names = directory.substr(tree.Top().size()) + ":";
+    for (const HostEntry& entry : view.ListDirectory(directory).entries) {
+      names += " " + entry.hostName + "=" + entry.shortName;
+    }
+    outcome.push_back(names);
+  }
+  return outcome;
+}
+
+struct ChangeCase {
+  std::string_view what;
+  std::vector<std::string> files;
+  std::function<void(ChangingTree&)> change;
+  std::string_view opened;  // by the candidate in DOS names, after the change
+};
+
+// Two host names that differ only in case share one natural short name: the
+// first in byte order has it and the other an alias. Whatever the change
+// between two searches of one run, the second search meets what a run
+// started then meets.
+void CheckChangesAsAFreshRunSeesThem(const std::function<std::unique_ptr<ChangingTree>()>& make) {
+  const ChangeCase cases[] = {
+      {"file removed",
+       {"help/Toz64.Doc", "help/toz64.doc"},
+       [](ChangingTree& tree) { tree.Remove("help/Toz64.Doc"); },
+       "help/toz64.doc"},
+      {"file added",
+       {"help/toz64.doc"},
+       [](ChangingTree& tree) { tree.AddFile("help/Toz64.Doc"); },
+       "help/Toz64.Doc"},
+      {"file renamed away",
+       {"help/Toz64.Doc", "help/toz64.doc"},
+       [](ChangingTree& tree) { tree.Rename("help/Toz64.Doc", "help/Toz64.Doc.old"); },
+       "help/toz64.doc"},
+      {"file renamed to sort first",
+       {"help/Toz64.Doc", "help/toz64.doc"},
+       [](ChangingTree& tree) { tree.Rename("help/toz64.doc", "help/TOZ64.doc"); },
+       "help/TOZ64.doc"},
+      {"directory removed",
+       {"Help/toz64.doc", "help/toz64.doc"},
+       [](ChangingTree& tree) { tree.Remove("Help"); },
+       "help/toz64.doc"},
+      {"directory added",
+       {"help/toz64.doc"},
+       [](ChangingTree& tree) { tree.AddFile("Help/toz64.doc"); },
+       "Help/toz64.doc"},
+      {"directory renamed away",
+       {"Help/toz64.doc", "help/toz64.doc"},
+       [](ChangingTree& tree) { tree.Rename("Help", "Help.old"); },
+       "help/toz64.doc"},
+  };
+  for (const ChangeCase& row : cases) {
+    SCOPED_TRACE(std::string(row.what));
+    const std::unique_ptr<ChangingTree> tree = make();
+    for (const std::string& file : row.files) {
+      tree->AddFile(file);
+    }
+    tree->Enter("help");
+    tree->Settle();
+    DosView run(tree->Host());
+    SearchOutcome(run, *tree);
+    row.change(*tree);
+    tree->Settle();
+    DosView fresh(tree->Host());
+    EXPECT_EQ(SearchOutcome(run, *tree), SearchOutcome(fresh, *tree));
+    EXPECT_EQ(Opened(run, *tree, DosNamedCandidate(run, *tree)), row.opened);
+  }
+}
+
+TEST(DosViewChangeTest, ThroughTheListerSeamAsAFreshRun) {
+  CheckChangesAsAFreshRunSeesThem([] { return std::make_unique<FakeTree>(); });
+}
+
+TEST(DosViewChangeTest, OnARealDirectoryAsAFreshRun) {
+  CheckChangesAsAFreshRunSeesThem([] { return std::make_unique<RealTree>(); });
 }
 
 }  // namespace

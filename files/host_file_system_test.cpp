@@ -55,7 +55,7 @@ TEST_F(HostFileSystemTest, LongNamesAreFoundByTheirAliases) {
   EXPECT_EQ(Find("*.TXT"), "README.TXT");
 }
 
-TEST_F(HostFileSystemTest, AliasesStayWhenSiblingsComeAndGo) {
+TEST_F(HostFileSystemTest, AliasesFollowSiblingsThatComeAndGo) {
   // The short name each host name of the tree's root has now.
   auto shortNames = [&] {
     std::map<std::string, std::string> names;
@@ -66,12 +66,12 @@ TEST_F(HostFileSystemTest, AliasesStayWhenSiblingsComeAndGo) {
   };
   tree_.Write("documentation2.txt", "x");
   EXPECT_EQ(shortNames()["documentation2.txt"], "DOCUME~1.TXT");
-  // A sibling of the same stem that sorts first, and then its removal, leave
-  // the alias given before where it was.
+  // A sibling of the same stem that sorts first takes the first tail, and
+  // its removal gives it back: the aliases are those of the directory now.
   const std::string earlier = tree_.Write("documentation1.txt", "x");
   EXPECT_EQ(shortNames(),
-            (std::map<std::string, std::string>{{"documentation1.txt", "DOCUME~2.TXT"},
-                                                {"documentation2.txt", "DOCUME~1.TXT"}}));
+            (std::map<std::string, std::string>{{"documentation1.txt", "DOCUME~1.TXT"},
+                                                {"documentation2.txt", "DOCUME~2.TXT"}}));
   EXPECT_EQ(Find("docume~2.txt"), "DOCUME~2.TXT");
   std::filesystem::remove(earlier);
   EXPECT_EQ(shortNames(),

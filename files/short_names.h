@@ -14,9 +14,9 @@ namespace toz {
 // their host names: natural names first, then numeric-tail aliases in the
 // manner of FAT long names (DOCUME~1, LOCAL~1 for ".local"), numbered in that
 // order so that the same directory always gives the same aliases. `kept`
-// holds the short names given to host names before: an entry that is still
-// there keeps its name, and the others take what is left, so that an entry
-// coming or going never renumbers its neighbours.
+// holds short names already given to host names, for a directory that
+// cannot be listed: an entry that has one keeps it, and the others take what
+// is left.
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedHostNames,
                                           const std::map<std::string, std::string>& kept = {});
 
