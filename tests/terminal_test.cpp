@@ -2,6 +2,7 @@
 // cells, colours and the cursor as the user sees them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -187,6 +188,27 @@ TEST_F(TerminalTest, HelpTextInYellowAndMoreInBrightWhite) {
   EXPECT_EQ(session_->RowText(25), "");
   session_->SendKeys("n");
   ASSERT_TRUE(session_->WaitForText("Press any key to continue:"));
+  session_->SendKeys("k");
+  ASSERT_TRUE(WaitForCursor(24, kAfterPromptBlank));
+  QuitAndExpectOrderlyEnd();
+}
+
+// Two help files whose names differ only in case: the first in byte order
+// is the one shown, and once it is removed the other is, in the same run as
+// in a new one.
+TEST_F(TerminalTest, RemovedHelpFileGivesWayToTheOneOfOtherCase) {
+  const std::string upper = temp_.Write("Toz64.Doc", "the file Toz64.Doc\r\n");
+  temp_.Write("toz64.doc", "the file toz64.doc\r\n");
+  Start();
+  ASSERT_TRUE(WaitForCursor(kPromptRow, kAfterPromptBlank));
+  session_->SendKeys("2");
+  ASSERT_TRUE(session_->WaitForText("Press any key to continue:")) << session_->ScreenText();
+  EXPECT_NE(session_->ScreenText().find("the file Toz64.Doc"), std::string::npos);
+  std::filesystem::remove(upper);
+  session_->SendKeys("k");
+  ASSERT_TRUE(WaitForCursor(24, kAfterPromptBlank));
+  session_->SendKeys("2");
+  ASSERT_TRUE(session_->WaitForText("the file toz64.doc")) << session_->ScreenText();
   session_->SendKeys("k");
   ASSERT_TRUE(WaitForCursor(24, kAfterPromptBlank));
   QuitAndExpectOrderlyEnd();
