@@ -1,6 +1,7 @@
 // tozhelp: wires the services together and runs the program.
 #include <unistd.h>
 
+#include <csignal>
 #include <memory>
 
 #include "files/file_system.h"
@@ -39,8 +40,10 @@ int main(int argc, char* argv[]) {
   // --help and --version are answered before the console is taken over, so
   // the terminal is left as it is.
   if (const auto answer = toz::CommandLineAnswer(argc, argv, TOZ_INSTALLED_HELP_DIRECTORY)) {
-    toz::WriteAnswer(STDOUT_FILENO, *answer);
-    return 0;
+    // A reader that has gone is a failed write to report, not a signal to
+    // end by.
+    signal(SIGPIPE, SIG_IGN);
+    return toz::WriteAnswer(STDOUT_FILENO, STDERR_FILENO, *answer);
   }
   toz::Console console = toz::TakeOverConsole();
   toz::HostFiles files = toz::MakeHostFiles();

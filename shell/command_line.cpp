@@ -1,5 +1,8 @@
 #include "shell/command_line.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "base/write_all.h"
 
 namespace toz {
@@ -71,8 +74,13 @@ std::optional<std::string> CommandLineAnswer(int argc,
   return std::nullopt;
 }
 
-void WriteAnswer(int fd, std::string_view text) {
-  WriteAll(fd, text);
+int WriteAnswer(int output, int errors, std::string_view text) {
+  if (WriteAll(output, text)) {
+    return 0;
+  }
+  const std::string message = std::string("tozhelp: write error: ") + std::strerror(errno) + "\n";
+  WriteAll(errors, message);
+  return 1;
 }
 
 }  // namespace toz

@@ -34,9 +34,11 @@ std::optional<std::string> CommandLineAnswer(int argc,
                                              const char* const argv[],
                                              std::string_view installedHelpDirectory);
 
-// Writes `text` to `fd` whole, before the console is taken over, so the
-// terminal is not touched. A failed write is ignored, as every write of the
-// program's text is.
-void WriteAnswer(int fd, std::string_view text);
+// Writes the answer `text` to `output` before the console is taken over, so
+// the terminal is not touched, and gives the exit status: 0 when all of it
+// went out; otherwise 1, after a line such as "tozhelp: write error: No
+// space left on device" on `errors`, as whoever asked for the text must learn
+// that it did not arrive. (The program's other writes are ignored.)
+int WriteAnswer(int output, int errors, std::string_view text);
 
 }  // namespace toz

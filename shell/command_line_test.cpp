@@ -81,17 +81,22 @@ TEST(UsageTextTest, NamesTheKeysTheVariablesAndTheSearchOrder) {
   EXPECT_EQ(usage.back(), '\n');
 }
 
-TEST(WriteAnswerTest, WritesTheWholeText) {
+TEST(WriteAnswerTest, WritesTheWholeTextAndSaysNothingElse) {
   const testing::TempDir work;
   const std::string path = work.path() + "/answer";
+  const std::string errorsPath = work.path() + "/errors";
   const std::string text(200000, 'x');
   {
     const UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT, 0600));
+    const UniqueFd errors(open(errorsPath.c_str(), O_WRONLY | O_CREAT, 0600));
     ASSERT_TRUE(fd.Valid());
-    WriteAnswer(fd.Get(), text);
+    ASSERT_TRUE(errors.Valid());
+    EXPECT_EQ(WriteAnswer(fd.Get(), errors.Get(), text), 0);
   }
   std::ifstream file(path);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), text);
+  std::ifstream errors(errorsPath);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}), "");
 }
 
 }  // namespace

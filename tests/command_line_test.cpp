@@ -1,15 +1,23 @@
 // The whole program asked --help and --version: the answer on standard
-// output and status 0, redirected and in a terminal, which is left alone.
+// output and status 0, redirected and in a terminal, which is left alone; an
+// answer that cannot be written is said on standard error, with status 1.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "shell/command_line.h"
+#include "testing/child_process.h"
 #include "testing/pty_session.h"
 #include "testing/redirected_run.h"
+#include "testing/temp_dir.h"
 #include "tests/launcher.h"
 
 namespace toz {
@@ -64,6 +72,75 @@ TEST(CommandLineEndToEndTest, TerminalIsLeftAlone) {
     EXPECT_EQ(session.ExitStatus(), 0);
     EXPECT_EQ(session.Output(), AsTerminalShowsIt(question.answer));
     testing::ExpectSameModes(session.Modes(), fresh);
+  }
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Runs the program asked `argument` with `output` as its standard output
+// and the file `errorsPath` as its standard error, with the signal
+// dispositions of a fresh process (SIGPIPE at its default); the exit status,
+// -1 when a signal ended it.
+int RunAnswering(const char* argument, int output, const std::string& errorsPath) {
+  std::vector<std::string> argvStrings = {tests::TozhelpPath(), argument};
+  std::vector<std::string> envStrings = testing::MergeEnvironment(tests::CleanEnvironment());
+  const std::vector<char*> argv = testing::ToArgv(argvStrings);
+  const std::vector<char*> envp = testing::ToArgv(envStrings);
+  const UniqueFd errors(open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (!errors.Valid()) {
+    ADD_FAILURE() << "cannot open " << errorsPath;
+    return -1;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(output, STDOUT_FILENO);
+    dup2(errors.Get(), STDERR_FILENO);
+    testing::ExecInChild("", argv.data(), envp.data());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+    ADD_FAILURE() << "the program did not run";
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A full device and a pipe whose reader has gone: one line on standard
+// error, as GNU programs say it, and status 1 (not the end by SIGPIPE). A
+// file takes the whole answer, with status 0 and nothing said.
+TEST(CommandLineEndToEndTest, AnAnswerThatCannotBeWrittenIsSaid) {
+  const testing::TempDir work;
+  const std::string errorsPath = work.path() + "/errors";
+  const std::string answerPath = work.path() + "/answer";
+  for (const Question& question : Questions()) {
+    SCOPED_TRACE(question.argument);
+    {
+      SCOPED_TRACE("a full device");
+      const UniqueFd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
+      ASSERT_TRUE(full.Valid());
+      EXPECT_EQ(RunAnswering(question.argument, full.Get(), errorsPath), 1);
+      EXPECT_EQ(FileText(errorsPath), "tozhelp: write error: No space left on device\n");
+    }
+    {
+      SCOPED_TRACE("a pipe with no reader");
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      const UniqueFd writeEnd(ends[1]);
+      close(ends[0]);
+      EXPECT_EQ(RunAnswering(question.argument, writeEnd.Get(), errorsPath), 1);
+      EXPECT_EQ(FileText(errorsPath), "tozhelp: write error: Broken pipe\n");
+    }
+    {
+      SCOPED_TRACE("a file");
+      const UniqueFd file(open(answerPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+      ASSERT_TRUE(file.Valid());
+      EXPECT_EQ(RunAnswering(question.argument, file.Get(), errorsPath), 0);
+      EXPECT_EQ(FileText(answerPath), question.answer);
+      EXPECT_EQ(FileText(errorsPath), "");
+    }
   }
 }
 
