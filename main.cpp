@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <memory>
+#include <string>
 
 #include "files/file_system.h"
 #include "shell/command_line.h"
@@ -37,9 +38,13 @@ int EndOfRun(int status) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The installed help files, found from the program's own place: --help
+  // names them, and the search looks there last when they are there.
+  const std::string installedHelp = toz::InstalledHelpDirectory(
+      toz::RunningProgramPath(), TOZ_HELP_FROM_PROGRAM, TOZ_INSTALLED_HELP_DIRECTORY);
   // --help and --version are answered before the console is taken over, so
   // the terminal is left as it is.
-  if (const auto answer = toz::CommandLineAnswer(argc, argv, TOZ_INSTALLED_HELP_DIRECTORY)) {
+  if (const auto answer = toz::CommandLineAnswer(argc, argv, installedHelp)) {
     // A reader that has gone is a failed write to report, not a signal to
     // end by.
     signal(SIGPIPE, SIG_IGN);
@@ -49,9 +54,9 @@ int main(int argc, char* argv[]) {
   toz::HostFiles files = toz::MakeHostFiles();
   const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
   const std::unique_ptr<toz::ReportWriter> report = toz::MakeReportWriter(0, 1, console.output);
-  const std::string installedHelp = toz::ExistingHelpDirectory(TOZ_INSTALLED_HELP_DIRECTORY);
+  const std::string searchedHelp = toz::ExistingHelpDirectory(installedHelp);
   toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
                                             *files.textInput, environment, *report, console.restore,
-                                            installedHelp});
+                                            searchedHelp});
   return EndOfRun(program.Run());
 }
