@@ -1,9 +1,11 @@
 # Installation and the Debian package: the program, its manual page, the
 # sample help files, the change log and the licence. `cmake --install build
 # --prefix DIR` installs them; `cpack -G DEB` in the build directory makes
-# the package. The program looks for its help files under the prefix the
-# build was configured with (CMAKE_INSTALL_PREFIX), so a package is made from
-# a build configured with -DCMAKE_INSTALL_PREFIX=/usr.
+# the package. The program finds its help files from its own place
+# (../share/tozhelp/help beside its bin/), so any prefix, a DESTDIR staged
+# tree and a moved tree work. The package holds the files under the prefix
+# the build was configured with, so it is made from a build configured with
+# -DCMAKE_INSTALL_PREFIX=/usr.
 include(GNUInstallDirs)
 
 # Directories as Debian wants them, whatever the umask of the one who builds.
@@ -53,7 +55,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "text-mode help viewer for the documentation of the TOZ interpreter")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-# The package holds the files where the program looks for them.
+# The package holds the files under the configured prefix, its fallback too.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOZ_PACKAGE_MAINTAINER})

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks what a user gets from an install: the sample help files keep their
-# DOS bytes, the manual page renders without warnings, `cmake --install`
-# puts every file in its place, the installed program finds and shows the
-# installed help files by itself, and the Debian package holds the same
-# files, passes lintian without an error or a warning and runs from an
-# unpacked root.
+# DOS bytes, the manual page renders without warnings, the program builds
+# without the test packages, `cmake --install --prefix` into another prefix
+# than the configured one puts every file in its place, the installed
+# program finds and shows the installed help files by itself (also through a
+# symbolic link, with the tree moved and staged with DESTDIR), and the Debian
+# package holds the same files, passes lintian without an error or a
+# warning and runs from an unpacked root.
 #
 # Usage: tests/install_check.sh [BUILD_DIR]   (default: build-install)
 # Set TOZ_SKIP_DEB=1 to leave out the package (cpack, dpkg-deb, lintian).
@@ -166,23 +168,35 @@ after_menu_is() {
   after_menu_answer "$1" "${#2}" | cmp -s "$work/expected" -
 }
 
-# With no TOZCONFIG and only /usr/bin and /bin on PATH, the installed
-# program at $1 finds its installed pages in $2; a file in the current
-# directory comes first; with the prefix moved away, the pages are not found
-# and nothing fails: the prefix's name ($3) holds two dots, which no DOS
-# name may, so only a search that leaves out a missing directory survives.
-check_installed_search() {
-  local program=$1 pages=$2 prefix=$3 before=$failures
-  local expected=$work/expected shown=$work/shown
+# Whether the program at $1, run by run_viewer with no TOZCONFIG and only
+# /usr/bin and /bin on PATH, shows the first page of the help file $2 as
+# topic 2, byte for byte, and ends with status 0; else fails with label $3.
+shows_first_page() {
+  local program=$1 page=$2 label=$3 expected=$work/expected shown=$work/shown
   {
-    head -n 23 "$pages/toz64.doc"
+    head -n 23 "$page"
     printf 'More(y/n/c)?'
   } >"$expected"
   run_viewer "$program" "2nq"
   after_menu_answer 2 "$(wc -c <"$expected")" >"$shown"
-  cmp -s "$expected" "$shown" ||
-    fail "installed search: topic 2 did not show the first page of the installed toz64.doc"
-  [[ $(cat "$work/status") == 0 ]] || fail "installed search: status $(cat "$work/status")"
+  cmp -s "$expected" "$shown" || fail "$label: topic 2 did not show the first page of $page"
+  [[ $(cat "$work/status") == 0 ]] || fail "$label: status $(cat "$work/status")"
+}
+
+# The installed program at $1 (installed into the prefix $2, which is not
+# the one the build was configured with) finds its pages by its own place:
+# run directly, through a symbolic link from elsewhere, and with the whole
+# tree moved. A file in the current directory comes first. With the help
+# directory gone, the pages are not found and nothing fails: the prefix's
+# name holds two dots, which no DOS name may, so only a search that leaves
+# out a missing directory survives.
+check_installed_search() {
+  local program=$1 prefix=$2 before=$failures
+  local pages=share/tozhelp/help
+  shows_first_page "$program" "$prefix/$pages/toz64.doc" "installed search"
+  mkdir -p "$work/links"
+  ln -s "$program" "$work/links/tozhelp"
+  shows_first_page "$work/links/tozhelp" "$prefix/$pages/toz64.doc" "a link to the program"
 
   printf 'local page\r\n' >"$work/cwd/toz64.doc"
   run_viewer "$program" "2 q"
@@ -190,14 +204,31 @@ check_installed_search() {
     fail "installed search: toz64.doc in the current directory did not come first"
   rm "$work/cwd/toz64.doc"
 
-  mv "$prefix" "$work/moved"
-  run_viewer "$work/moved/${program#"$prefix"/}" "2nq"
-  mv "$work/moved" "$prefix"
+  mv "$prefix" "$work/moved.tree.d"
+  shows_first_page "$work/moved.tree.d/${program#"$prefix"/}" "$work/moved.tree.d/$pages/toz64.doc" \
+    "installed search with the tree moved"
+  mv "$work/moved.tree.d" "$prefix"
+
+  mv "$prefix/$pages" "$work/pages"
+  run_viewer "$program" "2nq"
+  mv "$work/pages" "$prefix/$pages"
   after_menu_is 2 $'Helpfile "toz64.doc" not found.\r\n' ||
-    fail "installed search: with the prefix moved away: $(tail -c 80 "$work/out" | tr -d '\r')"
+    fail "installed search: with the help directory gone: $(tail -c 80 "$work/out" | tr -d '\r')"
   [[ $(cat "$work/status") == 0 ]] ||
-    fail "installed search: status $(cat "$work/status") with the prefix moved away"
-  if [[ $failures -eq $before ]]; then pass "the installed program finds its own pages"; fi
+    fail "installed search: status $(cat "$work/status") with the help directory gone"
+  if [[ $failures -eq $before ]]; then
+    pass "the installed program finds its own pages, also through a link and moved"
+  fi
+}
+
+# An install staged with DESTDIR runs from the staging tree on its pages.
+check_staged_install() {
+  local stage=$work/stage before=$failures
+  DESTDIR=$stage cmake --install "$build" --prefix /opt/tozhelp >/dev/null ||
+    { fail "DESTDIR=... cmake --install"; return; }
+  shows_first_page "$stage/opt/tozhelp/bin/tozhelp" "$stage/opt/tozhelp/share/tozhelp/help/toz64.doc" \
+    "staged install"
+  if [[ $failures -eq $before ]]; then pass "a staged install finds its own pages"; fi
 }
 
 # The installed program shows the installed help files, bytes unchanged.
@@ -228,21 +259,27 @@ check_viewer() {
   if [[ $failures -eq $before ]]; then pass "$label runs on the installed help files"; fi
 }
 
-# Configures $build for the install prefix $1 and builds the program.
+# Configures $build for the install prefix $1 and builds the program alone,
+# the way a user without the test packages does: GoogleTest hidden and
+# TOZ_BUILD_TESTS not set, so the configure leaves the tests out and says so.
 configure_and_build() {
   local prefix=$1 werror=OFF
   if [[ ${CI:-} == true ]]; then werror=ON; fi
   cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTOZ_BUILD_TESTS=OFF -DTOZ_WERROR=$werror -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DTOZ_WERROR=$werror -DCMAKE_INSTALL_PREFIX="$prefix" \
     >"$work/configure.log" || { cat "$work/configure.log" >&2; fail "configure"; return 1; }
+  grep -q -F -e '-- Tests left out' "$work/configure.log" ||
+    fail "the configure without GoogleTest did not say that the tests are left out"
   cmake --build "$build" --target tozhelp -j"$(nproc)" >"$work/build.log" ||
     { tail -30 "$work/build.log" >&2; fail "build of tozhelp"; return 1; }
 }
 
+# Built for one prefix and installed with --prefix into another, as a user
+# installs without root: the configured prefix is never made.
 check_install() {
   local prefix=$work/inst.prefix.d before=$failures
-  configure_and_build "$prefix" || return 1
-  cmake --install "$build" >/dev/null || { fail "cmake --install"; return 1; }
+  configure_and_build "$work/configured" || return 1
+  cmake --install "$build" --prefix "$prefix" >/dev/null || { fail "cmake --install --prefix"; return 1; }
 
   local f
   for f in bin/tozhelp share/man/man1/tozhelp.1.gz share/doc/tozhelp/copyright \
@@ -256,10 +293,11 @@ check_install() {
   # Compressed with gzip -9n: no name, no time stamp, the same bytes always.
   gzip -9n -c "$root/docs/tozhelp.1" | cmp -s - "$prefix/share/man/man1/tozhelp.1.gz" ||
     fail "install: tozhelp.1.gz is not docs/tozhelp.1 compressed with gzip -9n"
-  if [[ $failures -eq $before ]]; then pass "cmake --install"; fi
+  if [[ $failures -eq $before ]]; then pass "cmake --install --prefix"; fi
   check_manual_page "$prefix/share/man/man1/tozhelp.1.gz"
   check_viewer "$prefix/bin/tozhelp" "$prefix/share/tozhelp/help" "installed tozhelp"
-  check_installed_search "$prefix/bin/tozhelp" "$prefix/share/tozhelp/help" "$prefix"
+  check_installed_search "$prefix/bin/tozhelp" "$prefix"
+  check_staged_install
 }
 
 # lintian's errors and warnings fail the check; its notes are shown.
@@ -320,8 +358,7 @@ check_package() {
 # A user's plain configure never makes warnings errors: a compiler newer than
 # the ones CI knows may warn where they do not.
 check_plain_build_flags() {
-  cmake -S "$root" -B "$work/plain" "${generator[@]}" -DTOZ_BUILD_TESTS=OFF \
-    >"$work/plain.log" 2>&1 || { cat "$work/plain.log" >&2; fail "plain configure"; return; }
+  cmake -S "$root" -B "$work/plain" "${generator[@]}" >"$work/plain.log" 2>&1 || { cat "$work/plain.log" >&2; fail "plain configure"; return; }
   if grep -q -e '-Werror' "$work/plain/compile_commands.json"; then
     fail "a plain configure compiles with -Werror"
   else
