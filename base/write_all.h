@@ -5,18 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <string_view>
 
 namespace toz {
 
 // Writes all of `bytes` to `fd`, going on after a signal and after a partial
 // write, and waiting while a non-blocking `fd` is full; true when every byte
-// went out, false when a write failed (the rest is then lost). `onInterrupt`,
-// when set, is called whenever a signal cut a write short.
-inline bool WriteAll(int fd,
-                     std::string_view bytes,
-                     const std::function<void()>& onInterrupt = {}) {
+// went out, false when a write failed (the rest is then lost). A write cut
+// short by a signal goes on, so that a frame of the screen is whole before
+// the program handles the signal.
+inline bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
@@ -24,9 +22,6 @@ inline bool WriteAll(int fd,
       continue;
     }
     if (written < 0 && errno == EINTR) {
-      if (onInterrupt) {
-        onInterrupt();
-      }
       continue;
     }
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

@@ -218,6 +218,50 @@ void ScreenModel::Retake(int width, int height, int cursorRow, int cursorColumn)
   } else {
     column_ = std::clamp(reported ? cursorColumn : column_, 1, width);
   }
+  ShowCursorState();
+}
+
+void ScreenModel::RedrawRowAt(int width, int height, int cursorRow, int cursorColumn) {
+  CheckedWidth(width, height);
+  const int drawn = std::min(rowFull_ ? width_ : column_ - 1, width);
+  const std::size_t from = Index(row_, 1);
+  const std::string bytes(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
+                          bytes_.begin() + static_cast<std::ptrdiff_t>(from) + drawn);
+  const std::string attributes(attributes_.begin() + static_cast<std::ptrdiff_t>(from),
+                               attributes_.begin() + static_cast<std::ptrdiff_t>(from) + drawn);
+  const int column = std::min(column_, width);
+  const bool full = rowFull_ && width == width_;
+  if (width != width_ || height != height_) {
+    KeepCells(width, height);
+  }
+  scrollArmed_ = false;
+  row_ = std::clamp(cursorRow, 1, height - 1);
+  if (cursorColumn > 1) {
+    LineEnd();
+  }
+  FillRow(row_, kStartAttribute);
+  for (int start = 0; start < drawn;) {
+    int end = start + 1;
+    while (end < drawn && attributes[static_cast<std::size_t>(end)] ==
+                              attributes[static_cast<std::size_t>(start)]) {
+      ++end;
+    }
+    const std::string_view run = std::string_view(bytes).substr(
+        static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    const auto attribute = static_cast<std::uint8_t>(attributes[static_cast<std::size_t>(start)]);
+    const std::size_t to = Index(row_, start + 1);
+    std::memcpy(bytes_.data() + to, run.data(), run.size());
+    std::memset(attributes_.data() + to, attribute, run.size());
+    renderer_.PlaceText(row_, start + 1, run, attribute);
+    start = end;
+  }
+  column_ = std::max(column, 1);
+  rowFull_ = full;
+  ShowCursorState();
+}
+
+// The cursor's state goes to the renderer again after a retake.
+void ScreenModel::ShowCursorState() {
   if (cursorVisible_) {
     renderer_.ShowCursor();
     renderer_.PlaceCursor(row_, TerminalCursorColumn());

@@ -78,6 +78,13 @@ class ScreenModel {
   // row stays full only while its last column is the last one; the cells
   // that fit are kept; the cursor's state goes to the renderer again.
   void Retake(int width, int height, int cursorRow, int cursorColumn);
+  // The same after the terminal was given back and someone else wrote to
+  // it (a shell's job lines): the cursor stands at `cursorRow`,
+  // `cursorColumn`, away from the output position. The row the program
+  // waits on (the prompt and what the program wrote after it) is drawn
+  // again from column 1 of the cursor's row, or of the row below when the
+  // cursor is not at column 1, and the output position goes on from there.
+  void RedrawRowAt(int width, int height, int cursorRow, int cursorColumn);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -111,6 +118,7 @@ class ScreenModel {
   void FollowCursor();
   std::size_t Index(int row, int column) const;
   void FillRow(int row, std::uint8_t attribute);
+  void ShowCursorState();
   void KeepCells(int width, int height);
 
   int width_;

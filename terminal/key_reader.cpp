@@ -162,11 +162,15 @@ class TerminalKeyboard final : public Keyboard {
 
 // Redirected standard input: every byte is one key, as it stands. Reading in
 // blocks is invisible to the program, since a read waits only when no byte is
-// left over from the last one.
+// left over from the last one. The wait for a byte is a wait for a key: a
+// stop, continue or resize that comes meanwhile is handled there.
 class RedirectedKeyboard final : public Keyboard {
  public:
-  RedirectedKeyboard(int fd, std::function<void()> beforeWait, std::function<void()> attend)
-      : fd_(fd), beforeWait_(std::move(beforeWait)), attend_(std::move(attend)) {}
+  RedirectedKeyboard(int fd,
+                     std::function<void()> beforeWait,
+                     std::function<void()> attend,
+                     int wakeFd)
+      : fd_(fd), beforeWait_(std::move(beforeWait)), attend_(std::move(attend)), wakeFd_(wakeFd) {}
 
   std::string PollKey() override {
     if (next_ == end_) {
@@ -179,35 +183,44 @@ class RedirectedKeyboard final : public Keyboard {
   void Fill() {
     beforeWait_();
     for (;;) {
+      if (!WaitForInput()) {
+        Attend();
+        continue;
+      }
       const ssize_t length = read(fd_, buffer_.data(), buffer_.size());
       if (length > 0) {
         next_ = 0;
         end_ = static_cast<std::size_t>(length);
         return;
       }
-      if (length < 0 && errno == EINTR) {
-        // A stop, say, which the terminal's owner handles before the read
-        // goes on.
-        if (attend_) {
-          attend_();
-        }
-        continue;
-      }
-      // A descriptor inherited in non-blocking mode: wait for the byte.
-      if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd ready{fd_, POLLIN, 0};
-        if (poll(&ready, 1, -1) < 0 && errno == EINTR && attend_) {
-          attend_();
-        }
-        continue;
+      if (length < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+        continue;  // a descriptor inherited in non-blocking mode waits in the poll
       }
       throw InputEnded{};  // the end of the input, or a read error
+    }
+  }
+
+  // Sleeps until the input has a byte, its end or an error; false when the
+  // owner's wake-up came first.
+  bool WaitForInput() {
+    std::array<pollfd, 2> ready{{{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
+    const int count = poll(ready.data(), wakeFd_ >= 0 ? 2 : 1, -1);
+    if (count < 0) {
+      return errno != EINTR;
+    }
+    return ready[0].revents != 0 || ready[1].revents == 0;
+  }
+
+  void Attend() {
+    if (attend_) {
+      attend_();
     }
   }
 
   int fd_;
   std::function<void()> beforeWait_;
   std::function<void()> attend_;
+  int wakeFd_;
   std::array<char, 4096> buffer_{};
   std::size_t next_ = 0;
   std::size_t end_ = 0;
@@ -225,8 +238,9 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
 
 std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
                                                  std::function<void()> beforeWait,
-                                                 std::function<void()> attend) {
-  return std::make_unique<RedirectedKeyboard>(fd, std::move(beforeWait), std::move(attend));
+                                                 std::function<void()> attend,
+                                                 int wakeFd) {
+  return std::make_unique<RedirectedKeyboard>(fd, std::move(beforeWait), std::move(attend), wakeFd);
 }
 
 }  // namespace toz

@@ -31,10 +31,11 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                                const TerminalKeyboardOptions& options);
 
 // Redirected standard input on `fd`: one key per byte, every value unchanged.
-// `beforeWait` is called before every read, `attend` (when set) whenever a
-// signal cut a read short.
+// `beforeWait` is called before every wait for a byte; `attend` (when set)
+// whenever `wakeFd` (when not -1) woke that wait instead.
 std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
                                                  std::function<void()> beforeWait,
-                                                 std::function<void()> attend = {});
+                                                 std::function<void()> attend = {},
+                                                 int wakeFd = -1);
 
 }  // namespace toz

@@ -24,52 +24,6 @@ namespace {
 // noticed when the terminal never answers.
 constexpr std::chrono::milliseconds kCursorReportWait{300};
 
-// The one screen of the program, shared by the Console's handle, the
-// keyboard's flush and the give-back. Before each operation the terminal's
-// owner handles a stop, continue or resize that came meanwhile, so that the
-// operation works on the terminal as it is now.
-class SharedScreen : public Screen {
- public:
-  SharedScreen(std::shared_ptr<Screen> screen, std::shared_ptr<TerminalOwner> owner)
-      : screen_(std::move(screen)), owner_(std::move(owner)) {}
-  void SetColor(std::int16_t foreground, std::int16_t background) override {
-    Attend();
-    screen_->SetColor(foreground, background);
-  }
-  void Print(std::string_view text) override {
-    Attend();
-    screen_->Print(text);
-  }
-  void PrintLine(std::string_view text) override {
-    Attend();
-    screen_->PrintLine(text);
-  }
-  void PrintPlainLine(std::string_view text) override {
-    Attend();
-    screen_->PrintPlainLine(text);
-  }
-  void PrintPlainLines(std::string_view lines) override {
-    Attend();
-    screen_->PrintPlainLines(lines);
-  }
-  void PrintNumber(std::int16_t value) override {
-    Attend();
-    screen_->PrintNumber(value);
-  }
-  std::int16_t Column() const override { return screen_->Column(); }
-  void ShowCursor() override {
-    Attend();
-    screen_->ShowCursor();
-  }
-  void Flush() override { screen_->Flush(); }
-  int Height() const override { return screen_->Height(); }
-
- private:
-  void Attend() { owner_->Attend(); }
-  std::shared_ptr<Screen> screen_;
-  std::shared_ptr<TerminalOwner> owner_;
-};
-
 // Puts the input terminal in raw mode; its modes, when it is a terminal.
 std::optional<termios> TakeOverInput(int inputFd, TerminalOwner& owner) {
   termios original{};
@@ -98,10 +52,14 @@ struct ScreenSetUp {
   std::shared_ptr<TerminalScreen> terminal;  // null when redirected
 };
 
+// The screen for the console's output. Every operation on it passes
+// `owner`'s door first.
 ScreenSetUp MakeScreen(const ConsoleFds& fds,
                        const HostLocale& locale,
                        std::shared_ptr<OutputBuffer> out,
-                       std::string& typedAhead) {
+                       std::string& typedAhead,
+                       TerminalOwner& owner) {
+  auto attend = [&owner] { owner.Attend(); };
   std::optional<TerminalCodes> codes;
   if (isatty(fds.output) != 0) {
     codes = LoadTerminalCodes(fds.output);
@@ -116,7 +74,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
     if (isatty(fds.output) != 0) {
       plain = options.utf8 ? PlainTerminalGlyphs::kUtf8 : PlainTerminalGlyphs::kAscii;
     }
-    return {std::make_shared<PlainScreen>(out, options.width, 1, plain), nullptr};
+    return {std::make_shared<PlainScreen>(out, options.width, 1, plain, attend), nullptr};
   }
   // Without an answer the program acts as if started from a prompt on the
   // bottom row: column 1 of row H.
@@ -127,8 +85,8 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
                std::clamp(reported->column, 1, options.width)};
     }
   }
-  auto terminal =
-      std::make_shared<TerminalScreen>(out, std::move(*codes), options, start.row, start.column);
+  auto terminal = std::make_shared<TerminalScreen>(out, std::move(*codes), options, start.row,
+                                                   start.column, owner, attend);
   return {terminal, terminal};
 }
 
@@ -136,13 +94,12 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
 // a resize: the size and the cursor position learnt again, as at start-up.
 // Keys that arrive while the terminal is asked go to `typedAhead`.
 DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
-                           TerminalOwner& owner,
                            const ConsoleFds& fds,
                            std::shared_ptr<std::string> typedAhead) {
   DisplayHooks hooks;
   // The size of the moment: a resize may have come after the last operation.
   hooks.giveBack = [terminal, fds] { terminal->Leave(TerminalSize(fds.SizeFd()).rows); };
-  hooks.retake = [terminal, &owner, fds, typedAhead] {
+  hooks.retake = [terminal, fds, typedAhead](bool continued) {
     terminal->Flush();
     const WindowSize size = TerminalSize(fds.SizeFd());
     CursorPosition at;
@@ -150,9 +107,7 @@ DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
       at = AskCursorPosition(fds.input, fds.output, kCursorReportWait, *typedAhead)
                .value_or(CursorPosition{});
     }
-    terminal->Retake(size, at.row, at.column);
-    owner.SetSignalGiveBack(fds.output, terminal->EmergencyReset(),
-                            terminal->EmergencyResetAnySize());
+    terminal->Retake(size, at.row, at.column, continued);
   };
   return hooks;
 }
@@ -160,56 +115,51 @@ DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
 }  // namespace
 
 Console TakeOverConsole(int inputFd, int outputFd) {
-  auto owner = std::make_shared<TerminalOwner>();
+  Console console;
+  console.owner = std::make_shared<TerminalOwner>();
+  TerminalOwner& owner = *console.owner;
   // A closed pipe or a file-size limit on standard output would end the
   // program; a failed write is ignored instead.
-  owner->IgnoreSignal(SIGPIPE);
-  owner->IgnoreSignal(SIGXFSZ);
-  const std::optional<termios> inputModes = TakeOverInput(inputFd, *owner);
+  owner.IgnoreSignal(SIGPIPE);
+  owner.IgnoreSignal(SIGXFSZ);
+  const std::optional<termios> inputModes = TakeOverInput(inputFd, owner);
   const ConsoleFds fds{inputFd, outputFd, inputModes.has_value()};
   const HostLocale locale = ReadHostLocale();
-  // A stop that cuts a write short is handled there and then.
-  std::weak_ptr<TerminalOwner> weakOwner = owner;
-  auto out = MakeDescriptorOutput(outputFd, [weakOwner] {
-    if (auto alive = weakOwner.lock()) {
-      alive->Attend();
-    }
-  });
+  auto out = MakeDescriptorOutput(outputFd);
   auto typedAhead = std::make_shared<std::string>();
-  ScreenSetUp setUp = MakeScreen(fds, locale, out, *typedAhead);
+  ScreenSetUp setUp = MakeScreen(fds, locale, out, *typedAhead, owner);
   if (setUp.terminal) {
+    owner.SetDisplayOutput(outputFd);
     // The renderer sends every CR and LF itself, so the tty's output
     // processing, which looks at every byte for an LF, can be left out. Only
     // on the keyboard's own terminal.
     termios modes{};
     if (fds.CanAsk() && tcgetattr(outputFd, &modes) == 0) {
-      owner->SetModes(outputFd, WithoutOutputProcessing(modes));
+      owner.SetModes(outputFd, WithoutOutputProcessing(modes));
     }
-    owner->SetSignalGiveBack(outputFd, setUp.terminal->EmergencyReset(),
-                             setUp.terminal->EmergencyResetAnySize());
-    owner->SetDisplay(TerminalHooks(setUp.terminal, *owner, fds, typedAhead));
+    owner.SetDisplay(TerminalHooks(setUp.terminal, fds, typedAhead));
   } else {
-    owner->SetDisplay({[screen = setUp.screen] { screen->Flush(); }, {}});
+    owner.SetDisplay({[screen = setUp.screen] { screen->Flush(); }, {}});
   }
 
   auto flush = [screen = setUp.screen] { screen->Flush(); };
-  Console console;
-  console.screen = std::make_shared<SharedScreen>(setUp.screen, owner);
+  console.screen = setUp.screen;
   console.output = out;
   if (inputModes) {
     TerminalKeyboardOptions options;
     options.codeset = locale.Codeset();
-    options.wakeFd = owner->WakeFd();
-    options.attend = [owner, typedAhead] {
-      owner->Attend();
+    options.wakeFd = owner.WakeFd();
+    options.attend = [&owner, typedAhead] {
+      owner.Attend();
       return std::exchange(*typedAhead, std::string());
     };
     console.keyboard =
         MakeTerminalKeyboard(inputFd, std::exchange(*typedAhead, std::string()), flush, options);
   } else {
-    console.keyboard = MakeRedirectedKeyboard(inputFd, flush, [owner] { owner->Attend(); });
+    console.keyboard = MakeRedirectedKeyboard(
+        inputFd, flush, [&owner] { owner.Attend(); }, owner.WakeFd());
   }
-  console.restore = [owner] { owner->GiveBack(); };
+  console.restore = [&owner] { owner.GiveBack(); };
   return console;
 }
 

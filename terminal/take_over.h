@@ -6,12 +6,16 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "terminal/terminal_owner.h"
 #include "terminal/tty.h"
 
 namespace toz {
 
 struct Console {
-  // Shared with the keyboard's flush and the restore.
+  // The terminal's owner, which the screen, the keyboard and the restore
+  // call on: first, so that it goes last.
+  std::shared_ptr<TerminalOwner> owner;
+  // Shared with the keyboard's flush and the give-back.
   std::shared_ptr<Screen> screen;
   std::unique_ptr<Keyboard> keyboard;
   // The one writer of standard output, which the screen writes through.

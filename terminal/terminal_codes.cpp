@@ -128,42 +128,15 @@ std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
   return codes;
 }
 
-std::string GiveBackBytes(const TerminalCodes& codes,
-                          const DisplayChanges& changes,
-                          int rows,
-                          std::optional<CursorPlace> cursorAt) {
-  std::string bytes;
-  if (changes.regionAndAutowrap) {
-    // DECSTBM homes the cursor: the region goes back before the last move,
-    // or between DECSC and DECRC, which keep the cursor where it is.
-    if (!cursorAt) {
-      bytes +=
-          "\x1b"
-          "7";
-    }
-    bytes += rows > 0 || codes.wholeScreenRegion.empty() ? codes.scrollRegion(1, std::max(rows, 1))
-                                                         : codes.wholeScreenRegion;
-    if (!cursorAt) {
-      bytes +=
-          "\x1b"
-          "8";
-    }
-  }
-  if (cursorAt) {
-    bytes += codes.moveTo(cursorAt->row, cursorAt->column);
-  }
-  if (changes.cursorShape) {
-    bytes += codes.defaultCursor;
-  }
-  if (changes.cursorVisibility) {
-    bytes += codes.showCursor;
-  }
-  if (changes.regionAndAutowrap) {
-    bytes += codes.autowrapOn;
-  }
-  if (changes.attributes) {
-    bytes += codes.resetAttributes;
-  }
+std::string WholeRegionKeepingCursor(const TerminalCodes& codes, int rows) {
+  std::string bytes =
+      "\x1b"
+      "7";  // DECSC
+  bytes += codes.wholeScreenRegion.empty() ? codes.scrollRegion(1, std::max(rows, 1))
+                                           : codes.wholeScreenRegion;
+  bytes +=
+      "\x1b"
+      "8";  // DECRC
   return bytes;
 }
 

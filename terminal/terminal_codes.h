@@ -1,6 +1,5 @@
 // The terminal's control sequences: from terminfo, with the ECMA-48 and
-// xterm ones for what an entry lacks, and the one builder of the bytes that
-// give the terminal back.
+// xterm ones for what an entry lacks.
 #pragma once
 
 #include <functional>
@@ -45,30 +44,10 @@ std::optional<TerminalCodes> LoadTerminalCodes(int fd);
 // entry does not say so.
 bool KnownToTakeCursorShape(const char* term);
 
-// What the program changed on the terminal's display, so that exactly that
-// goes back.
-struct DisplayChanges {
-  bool regionAndAutowrap = false;  // scrolling region set, autowrap off
-  bool cursorShape = false;
-  bool cursorVisibility = false;
-  bool attributes = false;
-};
-
-struct CursorPlace {
-  int row = 1;
-  int column = 1;
-};
-
-// The bytes that undo `changes` on a terminal of `rows` rows: the whole
-// screen as the scrolling region, the cursor's own shape, a visible cursor,
-// autowrap on and the default attributes. With `cursorAt` the cursor ends
-// there; without it (a signal, which cannot know the output position) it
-// stays where it is. `rows` 0 stands for a size not known (a resize not yet
-// learnt): the region then goes back in the form that takes no size, where
-// the terminal has one.
-std::string GiveBackBytes(const TerminalCodes& codes,
-                          const DisplayChanges& changes,
-                          int rows,
-                          std::optional<CursorPlace> cursorAt);
+// The bytes that give the whole screen back as the scrolling region and
+// leave the cursor where it is (DECSC and DECRC around the region, which
+// homes the cursor): the form that takes no size where the terminal has
+// one, else the region of `rows` rows.
+std::string WholeRegionKeepingCursor(const TerminalCodes& codes, int rows);
 
 }  // namespace toz

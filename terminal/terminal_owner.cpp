@@ -1,50 +1,38 @@
 #include "terminal/terminal_owner.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <iterator>
 #include <utility>
+
+#include "base/check.h"
 
 namespace toz {
 namespace {
 
-constexpr std::size_t kMaxModes = 4;
-constexpr std::size_t kMaxGiveBackBytes = 1024;
-
 // The signals whose default action ends the process, besides the real-time
-// ones: the terminal is given back first, whoever sent them.
+// ones: the terminal is given back first, whoever sent them. SIGPROF and
+// SIGVTALRM are left to the profilers that use them.
 constexpr int kEndingSignals[] = {
-    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,    SIGILL, SIGTRAP,
-    SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGXCPU, SIGSTKFLT, SIGPWR, SIGIO,
-};
-constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-
-struct ModesChange {
-  int fd = -1;
-  termios original{};
-  termios changed{};
+    SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE, SIGILL,
+    SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGSTKFLT, SIGPWR, SIGIO,
 };
 
-// What the handlers read. A signal handler cannot be handed an object, so
-// this one record lives for the whole process; it is written only with the
-// handled signals held off, and is plain data, so a handler needs no lock
-// and no allocation.
-struct HandlerData {
-  ModesChange modes[kMaxModes];
-  std::size_t modeCount = 0;
-  int outputFd = -1;
-  char giveBack[kMaxGiveBackBytes];
-  std::size_t giveBackSize = 0;
-  char giveBackAnySize[kMaxGiveBackBytes];
-  std::size_t giveBackAnySizeSize = 0;
+// What the handlers read and set. A signal handler cannot be handed an
+// object, so the owner alive is reached through here; it is written only
+// with the handled signals held off.
+struct HandlerState {
+  TerminalOwner* owner = nullptr;
+  const TerminalRecord* record = nullptr;
+  int terminalFd = -1;  // the terminal whose foreground tells whose it is
+  int outputFd = -1;    // where the display's undos go from a handler
   int wakeFd = -1;
-  struct sigaction previous[NSIG];
-  bool caught[NSIG];
-  bool ignored[NSIG];
-  volatile sig_atomic_t givenBack = 0;
+  // The terminal is in the program's modes: not given back, not stopped.
+  volatile sig_atomic_t held = 0;
   volatile sig_atomic_t pending = 0;
   volatile sig_atomic_t stopSignal = 0;
   volatile sig_atomic_t continued = 0;
@@ -52,7 +40,7 @@ struct HandlerData {
   volatile sig_atomic_t resizes = 0;
   volatile sig_atomic_t resizesLearnt = 0;
 };
-HandlerData data;
+HandlerState state;
 
 template <typename Visit>
 void ForEachEndingSignal(Visit visit) {
@@ -64,20 +52,12 @@ void ForEachEndingSignal(Visit visit) {
   }
 }
 
-sigset_t EndingSignals() {
+// Every signal with a handler here, to hold off while the record changes.
+sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
   ForEachEndingSignal([&set](int signal) { sigaddset(&set, signal); });
-  return set;
-}
-
-// Every signal with a handler here, to hold off while the terminal changes
-// hands.
-sigset_t HandledSignals() {
-  sigset_t set = EndingSignals();
-  for (int signal : kStopSignals) {
-    sigaddset(&set, signal);
-  }
+  sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   sigaddset(&set, SIGWINCH);
   return set;
@@ -106,115 +86,48 @@ sig_atomic_t TakeFlag(volatile sig_atomic_t& flag) {
 }
 
 void Wake() {
-  data.pending = 1;
-  if (data.wakeFd >= 0) {
+  state.pending = 1;
+  if (state.wakeFd >= 0) {
     const char byte = 0;
-    [[maybe_unused]] ssize_t ignored = write(data.wakeFd, &byte, 1);
+    [[maybe_unused]] ssize_t ignored = write(state.wakeFd, &byte, 1);
   }
 }
 
-// Writes what fits without waiting: a terminal whose output is suspended
-// must not keep the process from ending.
-void WriteWithoutWaiting(int fd, const char* bytes, std::size_t size) {
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
-    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  }
-  while (size > 0) {
-    const ssize_t written = write(fd, bytes, size);
-    if (written > 0) {
-      bytes += written;
-      size -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
-    fcntl(fd, F_SETFL, flags);
-  }
+// False when another process group has the terminal's foreground: it is
+// not this program's to change (a job in the background).
+bool InForeground(int fd) {
+  const pid_t group = fd >= 0 ? tcgetpgrp(fd) : -1;
+  return group <= 0 || group == getpgrp();
 }
 
-// The terminal the modes were set on, else the one the display is on; -1
-// when there is none.
-int TerminalFd() {
-  return data.modeCount > 0 ? data.modes[0].fd : data.outputFd;
-}
-
-// True when another process group has the terminal's foreground: the
-// terminal is not this program's to change (started with "&", or continued
-// by the shell's "bg").
-bool InBackground(int fd) {
-  const pid_t group = tcgetpgrp(fd);
-  return group > 0 && group != getpgrp();
-}
-
-// Sets `modes` as the foreground of the terminal. In the background the
-// system stops the process first, as it stops any background job that
-// changes its terminal's modes (SIGTTOU at its default action, let in for
-// the call), until a continue in the foreground; with the stop held off, it
-// would change the modes under whoever has the terminal. A signal that ends
-// the process is let in meanwhile too, so that the shell's "kill" still
-// ends the stopped job.
-void SetModesInForeground(int fd, const termios& modes) {
-  struct sigaction mine {};
-  sigaction(SIGTTOU, nullptr, &mine);
-  if (mine.sa_handler == SIG_IGN || !InBackground(fd)) {
-    tcsetattr(fd, TCSANOW, &modes);
-    return;
+// Returns once this process has the foreground of the terminal on `fd`. In
+// the background the system stops the process at a change of the
+// terminal's modes (SIGTTOU at its default action) until a continue in the
+// foreground; a change to the modes it already has changes nothing else.
+void WaitForForeground(int fd) {
+  struct sigaction ttou {};
+  sigaction(SIGTTOU, nullptr, &ttou);
+  if (ttou.sa_handler == SIG_IGN) {
+    return;  // whoever started the program lets it change the terminal
   }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(SIGTTOU, &fallback, nullptr);
-  sigset_t letIn = EndingSignals();
-  sigaddset(&letIn, SIGTTOU);
-  sigprocmask(SIG_UNBLOCK, &letIn, nullptr);
-  while (tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
-  }
-  sigprocmask(SIG_BLOCK, &letIn, nullptr);
-  sigaction(SIGTTOU, &mine, nullptr);
-}
-
-// Stops the way `signal` stops a process without a handler for it; returns
-// once the process is continued (or at once, when the system does not stop
-// it). Called with the handled signals held off.
-void StopByDefault(int signal) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  struct sigaction mine {};
-  sigaction(signal, &fallback, &mine);
-  raise(signal);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the process stops here
-  sigprocmask(SIG_BLOCK, &only, nullptr);
-  sigaction(signal, &mine, nullptr);
-}
-
-void RestoreAllModes() {
-  for (std::size_t i = data.modeCount; i > 0; --i) {
-    tcsetattr(data.modes[i - 1].fd, TCSANOW, &data.modes[i - 1].original);
+  termios now{};
+  while (!InForeground(fd) && tcgetattr(fd, &now) == 0) {
+    tcsetattr(fd, TCSANOW, &now);
   }
 }
 
-// Gives the terminal back, then lets the signal end the process as it would
-// have without this handler (core dump, exit status by signal).
+// Gives the terminal back, once, when it is the program's, then lets the
+// signal end the process as it would have without this handler (core dump,
+// exit status by signal). Stopped or in the background the terminal is
+// someone else's: nothing is written and no mode changes.
 void OnEndingSignal(int signal) {
   const int savedErrno = errno;
-  if (data.givenBack == 0) {
-    data.givenBack = 1;
-    // After a resize that the program has not learnt yet, the size in the
-    // bytes is out of date.
-    if (data.outputFd >= 0 && data.resizes != data.resizesLearnt) {
-      WriteWithoutWaiting(data.outputFd, data.giveBackAnySize, data.giveBackAnySizeSize);
-    } else if (data.outputFd >= 0) {
-      WriteWithoutWaiting(data.outputFd, data.giveBack, data.giveBackSize);
+  if (state.held != 0 && state.record != nullptr && InForeground(state.terminalFd)) {
+    state.held = 0;
+    if (state.outputFd >= 0) {
+      state.record->WriteDisplayUndo(state.outputFd);
     }
-    RestoreAllModes();
+    state.record->UndoModes();
   }
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -228,11 +141,11 @@ void OnEndingSignal(int signal) {
   errno = savedErrno;
 }
 
-// A stop, continue or resize is handled by the program itself, between two
-// operations, where the screen's state is whole.
-void OnStopSignal(int signal) {
+// A stop, continue or resize is handled by the program itself, at its door,
+// where the screen's state is whole.
+void OnStop(int signal) {
   const int savedErrno = errno;
-  data.stopSignal = signal;
+  state.stopSignal = signal;
   Wake();
   errno = savedErrno;
 }
@@ -240,42 +153,44 @@ void OnStopSignal(int signal) {
 void OnContinueOrResize(int signal) {
   const int savedErrno = errno;
   if (signal == SIGCONT) {
-    data.continued = 1;
+    state.continued = 1;
   } else {
-    data.resizes = data.resizes + 1;
+    state.resizes = state.resizes + 1;
   }
   Wake();
   errno = savedErrno;
 }
 
-// Installs `handler` for `signal`, keeping the disposition it had for the
-// give-back. With `keepIgnored`, a signal ignored by whoever started the
-// program (nohup) stays ignored.
-void Catch(int signal, void (*handler)(int), int flags, bool keepIgnored) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigfillset(&action.sa_mask);
-  sigaction(signal, &action, &data.previous[signal]);
-  data.caught[signal] = true;
-  if (keepIgnored && data.previous[signal].sa_handler == SIG_IGN) {
-    sigaction(signal, &data.previous[signal], nullptr);
+// A description of its own for the terminal that `fd` is on, which never
+// waits: a signal handler writes what fits through it, and the descriptor
+// others share stays as it is. -1 when the terminal cannot be opened again.
+int OpenOwnDescription(int fd) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  const int opened = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) {
+    return -1;
   }
-}
-
-void Uncatch(int signal) {
-  if (data.caught[signal] || data.ignored[signal]) {
-    sigaction(signal, &data.previous[signal], nullptr);
-    data.caught[signal] = false;
-    data.ignored[signal] = false;
+  struct stat mine {};
+  struct stat theirs {};
+  // Above the standard descriptors, which may be closed when the program
+  // starts: this one must never stand in for one of them.
+  const int own = fcntl(opened, F_DUPFD_CLOEXEC, 3);
+  close(opened);
+  if (own >= 0 && fstat(own, &mine) == 0 && fstat(fd, &theirs) == 0 && S_ISCHR(mine.st_mode) &&
+      mine.st_rdev == theirs.st_rdev) {
+    return own;
   }
+  if (own >= 0) {
+    close(own);
+  }
+  return -1;
 }
 
 }  // namespace
 
 TerminalOwner::TerminalOwner() {
-  // Above the standard descriptors, which may be closed when the program
-  // starts: the wake-up pipe must never stand in for one of them.
+  TOZ_CHECK(state.owner == nullptr);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
     wakeRead_.Reset(fcntl(fds[0], F_DUPFD_CLOEXEC, 3));
@@ -284,144 +199,181 @@ TerminalOwner::TerminalOwner() {
     close(fds[1]);
   }
   SignalsHeld held;
-  data.modeCount = 0;
-  data.outputFd = -1;
-  data.giveBackSize = 0;
-  data.giveBackAnySizeSize = 0;
-  data.wakeFd = wakeWrite_.Get();
-  data.givenBack = 0;
-  data.pending = 0;
-  data.stopSignal = 0;
-  data.continued = 0;
-  data.resizes = 0;
-  data.resizesLearnt = 0;
-  ForEachEndingSignal([](int signal) { Catch(signal, OnEndingSignal, 0, true); });
-  // No SA_RESTART for a stop: a write that the terminal keeps refusing to a
-  // background process must come back, so that the stop can be handled.
-  for (int signal : kStopSignals) {
-    Catch(signal, OnStopSignal, 0, true);
-  }
-  Catch(SIGCONT, OnContinueOrResize, SA_RESTART, false);
-  Catch(SIGWINCH, OnContinueOrResize, SA_RESTART, false);
+  state.owner = this;
+  state.terminalFd = -1;
+  state.outputFd = -1;
+  state.held = 0;
+  state.pending = 0;
+  state.stopSignal = 0;
+  state.continued = 0;
+  state.resizes = 0;
+  state.resizesLearnt = 0;
+  state.record = &record_;
+  state.wakeFd = wakeWrite_.Get();
+  CatchSignals();
 }
 
 TerminalOwner::~TerminalOwner() {
   GiveBack();
+  SignalsHeld held;
+  state.owner = nullptr;
+}
+
+// Installs the handlers, each change recorded. A signal ignored by whoever
+// started the program (nohup) stays ignored. SIGTTIN and SIGTTOU keep
+// their default action: the system stops a job in the background where it
+// stands.
+void TerminalOwner::CatchSignals() {
+  const auto catchSignal = [this](int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigfillset(&action.sa_mask);
+    struct sigaction previous {};
+    sigaction(signal, &action, &previous);
+    record_.PushSignal(signal, previous);
+    if (previous.sa_handler == SIG_IGN) {
+      sigaction(signal, &previous, nullptr);
+    }
+  };
+  ForEachEndingSignal([&](int signal) { catchSignal(signal, OnEndingSignal, 0); });
+  catchSignal(SIGTSTP, OnStop, SA_RESTART);
+  catchSignal(SIGCONT, OnContinueOrResize, SA_RESTART);
+  catchSignal(SIGWINCH, OnContinueOrResize, SA_RESTART);
+  for (std::size_t i = 0; i < ignoredCount_; ++i) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    sigaction(ignored_[i], &ignore, &previous);
+    record_.PushSignal(ignored_[i], previous);
+  }
 }
 
 void TerminalOwner::IgnoreSignal(int signal) {
   SignalsHeld held;
+  if (ignoredCount_ == std::size(ignored_)) {
+    return;
+  }
+  ignored_[ignoredCount_++] = signal;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   struct sigaction previous {};
   sigaction(signal, &ignore, &previous);
-  if (!data.ignored[signal] && !data.caught[signal]) {
-    data.previous[signal] = previous;
-  }
-  data.ignored[signal] = true;
+  record_.PushSignal(signal, previous);
 }
 
 void TerminalOwner::SetModes(int fd, const termios& modes) {
+  WaitForForeground(fd);
   termios original{};
   if (tcgetattr(fd, &original) != 0) {
     return;
   }
   SignalsHeld held;
-  if (data.modeCount == kMaxModes) {
+  record_.PushModes(fd, original, modes);
+  tcsetattr(fd, TCSANOW, &modes);
+  state.terminalFd = record_.ModesFd();
+  state.held = 1;
+}
+
+void TerminalOwner::SetDisplayOutput(int fd) {
+  displayOutput_.Reset(OpenOwnDescription(fd));
+  SignalsHeld held;
+  // Where the terminal cannot be opened again the shared descriptor serves,
+  // with a write that may wait.
+  state.outputFd = displayOutput_.Get() >= 0 ? displayOutput_.Get() : fd;
+  if (state.terminalFd < 0) {
+    state.terminalFd = fd;
+  }
+  state.held = 1;
+}
+
+// Most changes are made again and again with the same undo (every prompt
+// shows the cursor): those need no hold.
+void TerminalOwner::RecordDisplay(DisplayMode mode, std::string_view undo) {
+  if (record_.DisplayHolds(mode, undo)) {
     return;
   }
-  data.modes[data.modeCount++] = {fd, original, modes};
-  SetModesInForeground(fd, modes);
-}
-
-void TerminalOwner::SetDisplay(DisplayHooks hooks) {
-  display_ = std::move(hooks);
-}
-
-void TerminalOwner::SetSignalGiveBack(int fd, std::string_view bytes, std::string_view anySize) {
   SignalsHeld held;
-  data.outputFd = fd;
-  data.giveBackSize = std::min(bytes.size(), kMaxGiveBackBytes);
-  std::memcpy(data.giveBack, bytes.data(), data.giveBackSize);
-  data.giveBackAnySizeSize = std::min(anySize.size(), kMaxGiveBackBytes);
-  std::memcpy(data.giveBackAnySize, anySize.data(), data.giveBackAnySizeSize);
+  record_.PushDisplay(mode, undo);
 }
 
 bool TerminalOwner::Pending() const {
-  return data.pending != 0;
+  return state.pending != 0;
 }
 
 void TerminalOwner::Attend() {
-  if (data.pending == 0) {
-    return;
-  }
-  // Not again from inside itself: a write of the give-back or of the retake
-  // that a signal cuts short comes back here. In the background, with the
-  // terminal's "tostop", that write draws a stop each time it is tried: the
-  // process stops there, as it would without a handler, and the write goes
-  // on after the continue.
-  if (givenBack_ || attending_) {
-    if (data.stopSignal != 0 && InBackground(TerminalFd())) {
-      SignalsHeld held;
-      StopByDefault(std::exchange(data.stopSignal, 0));
-    }
+  if (state.pending == 0 || attending_ || givenBack_) {
     return;
   }
   attending_ = true;
-  data.pending = 0;
+  state.pending = 0;
   char drain[64];
   while (read(wakeRead_.Get(), drain, sizeof drain) > 0) {
   }
   // A signal from here on sets pending again and is handled next time.
-  bool retake = false;
-  if (const int signal = TakeFlag(data.stopSignal); signal != 0) {
-    Stop(signal);
-    retake = true;
+  bool continued = TakeFlag(state.continued) != 0;
+  // The leader of a session is alone in a process group that job control
+  // cannot stop (the system discards the stop): nothing to give back.
+  if (const int signal = TakeFlag(state.stopSignal); signal != 0 && getsid(0) != getpid()) {
+    StopHere(signal);
+    continued = true;
+  } else if (continued) {
+    // Stopped by the system, or by a signal that cannot be caught: the modes
+    // may have been changed meanwhile.
+    WaitForForeground(state.terminalFd);
+    SignalsHeld held;
+    record_.ApplyModes();
   }
-  retake = TakeFlag(data.continued) != 0 || retake;
-  const sig_atomic_t resizes = data.resizes;
-  if (retake) {
-    ApplyModes();
+  const sig_atomic_t resizes = state.resizes;
+  if ((continued || resizes != state.resizesLearnt) && display_.retake) {
+    display_.retake(continued);
   }
-  if ((retake || resizes != data.resizesLearnt) && display_.retake) {
-    display_.retake();
-  }
-  // Only now: a signal during the retake still finds the size unknown.
-  data.resizesLearnt = resizes;
+  // Only now: a resize during the retake is learnt next time.
+  state.resizesLearnt = resizes;
   attending_ = false;
 }
 
-// Gives the terminal back exactly as an end does and stops the way the
-// signal stops a process; returns once the process is continued (or at
-// once, when the system does not stop it). In the background the terminal
-// is someone else's and is left as it is.
-void TerminalOwner::Stop(int signal) {
-  const bool ours = !InBackground(TerminalFd());
-  if (ours) {
-    GiveBackDisplay();
-  }
-  SignalsHeld held;
-  if (ours) {
-    RestoreAllModes();
-  }
-  StopByDefault(signal);
+// Gives everything back as an end does, then stops the way `signal` stops a
+// process without a handler; returns once the process is continued (at
+// once, where the system does not stop it), with the terminal taken again.
+void TerminalOwner::StopHere(int signal) {
+  GiveBackAll();
+  raise(signal);
+  TakeAgain();
 }
 
-// The display's bytes go out with the signals let in: a terminal whose
+// The display's bytes go out first, with the signals let in: a terminal whose
 // output is suspended may keep the write waiting, and a signal must still be
 // able to end the program meanwhile (its handler gives the terminal back).
-void TerminalOwner::GiveBackDisplay() {
-  if (display_.giveBack) {
+// The modes and the dispositions go back with the signals held off, so that
+// none lands between two steps; a signal that came meanwhile then meets the
+// dispositions the program found, and the terminal already given back.
+void TerminalOwner::GiveBackAll() {
+  const bool ours = InForeground(state.terminalFd);
+  if (ours && state.held != 0 && display_.giveBack) {
     display_.giveBack();
   }
+  SignalsHeld held;
+  record_.ForgetDisplay();
+  if (ours && state.held != 0) {
+    record_.UndoModes();
+  }
+  state.held = 0;
+  record_.UndoSignals();
 }
 
-void TerminalOwner::ApplyModes() {
+// After a stop: the foreground first (in the background the system stops
+// the process until it has it), then the handlers, the ignored signals and
+// the modes again.
+void TerminalOwner::TakeAgain() {
+  WaitForForeground(state.terminalFd);
   SignalsHeld held;
-  for (std::size_t i = 0; i < data.modeCount; ++i) {
-    SetModesInForeground(data.modes[i].fd, data.modes[i].changed);
-  }
+  CatchSignals();
+  record_.ApplyModes();
+  state.held = 1;
+  state.continued = 0;
 }
 
 void TerminalOwner::GiveBack() {
@@ -429,23 +381,15 @@ void TerminalOwner::GiveBack() {
     return;
   }
   givenBack_ = true;
-  GiveBackDisplay();
-  // Held off until all is back: a signal that comes meanwhile then meets
-  // the dispositions the program found, with the terminal already given
-  // back.
+  GiveBackAll();
   SignalsHeld held;
-  RestoreAllModes();
-  data.givenBack = 1;
-  data.modeCount = 0;
-  data.outputFd = -1;
-  data.wakeFd = -1;
-  for (int signal = 1; signal < NSIG; ++signal) {
-    Uncatch(signal);
-  }
-  data.pending = 0;
+  state.record = nullptr;
+  state.wakeFd = -1;
+  state.outputFd = -1;
+  state.pending = 0;
   // A stop that came after the program last attended is not lost: it meets
   // the default action once the signals are let in, the terminal given back.
-  if (const int signal = std::exchange(data.stopSignal, 0); signal != 0) {
+  if (const int signal = std::exchange(state.stopSignal, 0); signal != 0) {
     raise(signal);
   }
 }

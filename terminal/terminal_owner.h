@@ -1,35 +1,38 @@
 // The one owner of the terminal and of the process state the console
-// changes: every change is recorded when it is made, and the same record
-// gives it all back at every end, on a signal that ends the process and on a
-// stop, and applies it again on continue.
+// changes. Every change goes into its record when it is made; the give-back
+// runs the record's undos at every end and every stop, the take-again
+// applies the changes again after a continue. A stop, a continue and a
+// resize are handled at one door, Attend, which the screen calls between two
+// operations and the keyboard in its wait for a key; a signal that ends the
+// process gives the terminal back from its handler, once.
 #pragma once
 
-#include <signal.h>
-#include <termios.h>
-
+#include <cstddef>
 #include <functional>
-#include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/unique_fd.h"
+#include "terminal/terminal_record.h"
 
 namespace toz {
 
-// What the display part of the terminal does at a stop, an end and a
-// continue; set once the screen exists.
+// What the display part of the terminal does at a give-back and after a
+// continue or a resize; set once the screen exists.
 struct DisplayHooks {
-  // Sends the bytes that give the screen back, with the cursor at the
-  // output position, and flushes. Also at a stop.
+  // Sends the bytes that give the screen back (the cursor at the output
+  // position, then the record's display undos) and flushes.
   std::function<void()> giveBack;
-  // The terminal was given back and taken again, or changed size: learn
-  // size and cursor position and go on with them.
-  std::function<void()> retake;
+  // The terminal changed size, or was taken again after a stop or a
+  // continue (`continued`): learn size and cursor position and go on.
+  std::function<void(bool continued)> retake;
 };
 
-class TerminalOwner {
+class TerminalOwner : public DisplayLog {
  public:
-  // Catches the signals that end the process, stop it, continue it or
-  // resize its terminal. Only one owner may exist at a time.
+  // Catches the signals that end the process, SIGTSTP, SIGCONT and
+  // SIGWINCH. One owner per process: a second one while the first is alive
+  // is a fault of the program.
   TerminalOwner();
   ~TerminalOwner();  // gives the terminal back
   TerminalOwner(const TerminalOwner&) = delete;
@@ -38,38 +41,48 @@ class TerminalOwner {
   // Ignores `signal` for the run (SIGPIPE, SIGXFSZ: a failed write is
   // ignored, it does not end the program).
   void IgnoreSignal(int signal);
-  // Sets the modes of the terminal on `fd`; the modes it had go back at
-  // every end and stop, `modes` again on continue.
+  // Sets the modes of the terminal on `fd`, once this process has the
+  // terminal's foreground: in the background the system stops it first.
   void SetModes(int fd, const termios& modes);
-  // The display's part, and the bytes a signal handler sends to `fd` to
-  // give the display back wherever its cursor is (at most 1 KiB each).
-  // Called again whenever those bytes change.
-  void SetDisplay(DisplayHooks hooks);
-  // `anySize` serves after a resize that the display has not learnt yet.
-  void SetSignalGiveBack(int fd, std::string_view bytes, std::string_view anySize);
+  // The terminal the display is on: a signal handler writes its give-back
+  // there, through a description of its own that never waits, so that
+  // nothing shared with other processes changes.
+  void SetDisplayOutput(int fd);
+  // The display's part of the give-back and the retake.
+  void SetDisplay(DisplayHooks hooks) { display_ = std::move(hooks); }
+  // Records a change of the display with its undo, with the handlers that
+  // read the record held off.
+  void RecordDisplay(DisplayMode mode, std::string_view undo) override;
+  std::string DisplayUndo() const override { return record_.DisplayUndo(); }
 
   // True when a stop, continue or resize waits to be handled.
   bool Pending() const;
-  // Handles what is pending: a stop gives the terminal back and stops the
-  // process; a continue takes the terminal again; a resize makes the
-  // display learn the new size. Cheap when nothing is pending: meant for
-  // before every operation.
+  // The door: handles what is pending. A stop gives the terminal back,
+  // stops the process and takes the terminal again once it is continued; a
+  // continue takes the modes again; a resize makes the display learn the
+  // new size. Cheap when nothing is pending.
   void Attend();
   // Readable while something is pending, so that a wait for a key can
   // include it.
   int WakeFd() const { return wakeRead_.Get(); }
 
-  // Gives everything back, the display first and the signal handlers last,
-  // with the signals held off from the modes on. Safe to call twice.
+  // Gives everything back, the display first and the signal dispositions
+  // last. Safe to call twice.
   void GiveBack();
 
  private:
-  void Stop(int signal);
-  void GiveBackDisplay();
-  void ApplyModes();
+  void CatchSignals();
+  void GiveBackAll();
+  void StopHere(int signal);
+  void TakeAgain();
 
+  TerminalRecord record_;
+  // The signals ignored for the run, ignored again after a stop.
+  int ignored_[4] = {};
+  std::size_t ignoredCount_ = 0;
   UniqueFd wakeRead_;
   UniqueFd wakeWrite_;
+  UniqueFd displayOutput_;  // the emergency writer's own description
   DisplayHooks display_;
   bool givenBack_ = false;
   bool attending_ = false;

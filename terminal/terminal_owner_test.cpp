@@ -8,6 +8,9 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "base/check.h"
 
 #include "terminal/tty.h"
 
@@ -68,32 +71,51 @@ TEST(TerminalOwnerTest, ModesComeBackAsTheyWere) {
 
 // Every signal that ends the process is caught while the owner holds the
 // terminal, the real-time ones and the rarer ones included; SIGPIPE and
-// SIGXFSZ are ignored; all dispositions come back at the give-back.
+// SIGXFSZ are ignored; all dispositions come back at the give-back. SIGTTIN
+// and SIGTTOU keep their default action, SIGPROF and SIGVTALRM stay with
+// the profilers that use them.
 TEST(TerminalOwnerTest, SignalDispositionsComeBack) {
-  const int signals[] = {SIGTERM, SIGPWR,  SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX,
-                         SIGTSTP, SIGTTOU, SIGCONT, SIGWINCH,  SIGPIPE,  SIGXFSZ};
-  void* before[std::size(signals)];
-  for (std::size_t i = 0; i < std::size(signals); ++i) {
-    before[i] = Handler(signals[i]);
+  const int caught[] = {SIGTERM,  SIGPWR,  SIGIO,   SIGSTKFLT, SIGRTMIN,
+                        SIGRTMAX, SIGTSTP, SIGCONT, SIGWINCH};
+  const int ignored[] = {SIGPIPE, SIGXFSZ};
+  const int untouched[] = {SIGTTIN, SIGTTOU, SIGPROF, SIGVTALRM};
+  std::vector<int> all(std::begin(caught), std::end(caught));
+  all.insert(all.end(), std::begin(ignored), std::end(ignored));
+  all.insert(all.end(), std::begin(untouched), std::end(untouched));
+  std::vector<void*> before;
+  for (int signal : all) {
+    before.push_back(Handler(signal));
   }
   TerminalOwner owner;
   owner.IgnoreSignal(SIGPIPE);
   owner.IgnoreSignal(SIGXFSZ);
-  for (int signal : signals) {
+  for (int signal : caught) {
     SCOPED_TRACE(signal);
-    void* during = Handler(signal);
-    if (signal == SIGPIPE || signal == SIGXFSZ) {
-      EXPECT_EQ(during, reinterpret_cast<void*>(SIG_IGN));
-    } else {
-      EXPECT_NE(during, reinterpret_cast<void*>(SIG_DFL));
-      EXPECT_NE(during, reinterpret_cast<void*>(SIG_IGN));
-    }
+    EXPECT_NE(Handler(signal), reinterpret_cast<void*>(SIG_DFL));
+    EXPECT_NE(Handler(signal), reinterpret_cast<void*>(SIG_IGN));
+  }
+  for (int signal : ignored) {
+    SCOPED_TRACE(signal);
+    EXPECT_EQ(Handler(signal), reinterpret_cast<void*>(SIG_IGN));
+  }
+  for (std::size_t i = std::size(caught) + std::size(ignored); i < all.size(); ++i) {
+    SCOPED_TRACE(all[i]);
+    EXPECT_EQ(Handler(all[i]), before[i]);
   }
   owner.GiveBack();
-  for (std::size_t i = 0; i < std::size(signals); ++i) {
-    SCOPED_TRACE(signals[i]);
-    EXPECT_EQ(Handler(signals[i]), before[i]);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(all[i]);
+    EXPECT_EQ(Handler(all[i]), before[i]);
   }
+}
+
+// The terminal has one owner per process.
+TEST(TerminalOwnerTest, OnlyOneOwnerAtATime) {
+  {
+    TerminalOwner owner;
+    EXPECT_THROW(TerminalOwner(), InternalFault);
+  }
+  TerminalOwner next;  // the first one is gone
 }
 
 // A resize is held until the program attends to it, between operations,
@@ -101,7 +123,7 @@ TEST(TerminalOwnerTest, SignalDispositionsComeBack) {
 TEST(TerminalOwnerTest, ResizeWaitsForTheProgram) {
   TerminalOwner owner;
   int retakes = 0;
-  owner.SetDisplay({[] {}, [&retakes] { ++retakes; }});
+  owner.SetDisplay({[] {}, [&retakes](bool) { ++retakes; }});
   EXPECT_FALSE(owner.Pending());
   raise(SIGWINCH);
   EXPECT_TRUE(owner.Pending());

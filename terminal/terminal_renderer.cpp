@@ -26,8 +26,11 @@ std::size_t AsciiRun(std::string_view bytes) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(TerminalCodes codes, RendererOptions options, std::string& out)
-    : codes_(std::move(codes)), options_(options), out_(out) {
+TerminalRenderer::TerminalRenderer(TerminalCodes codes,
+                                   RendererOptions options,
+                                   std::string& out,
+                                   DisplayLog& log)
+    : codes_(std::move(codes)), options_(options), out_(out), log_(log) {
   for (int byte = 0; byte < 256; ++byte) {
     Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
     auto code = static_cast<std::uint8_t>(byte);
@@ -123,15 +126,17 @@ void TerminalRenderer::RingBell() {
 
 void TerminalRenderer::HideCursor() {
   sentAnything_ = true;
-  changes_.cursorVisibility = true;
+  log_.RecordDisplay(DisplayMode::kCursorVisibility, codes_.showCursor);
   out_ += codes_.hideCursor;
 }
 
 // The underline only where the terminal takes a cursor shape.
 void TerminalRenderer::ShowCursor() {
   sentAnything_ = true;
-  changes_.cursorVisibility = true;
-  changes_.cursorShape = changes_.cursorShape || !codes_.underlineCursor.empty();
+  log_.RecordDisplay(DisplayMode::kCursorVisibility, codes_.showCursor);
+  if (!codes_.underlineCursor.empty()) {
+    log_.RecordDisplay(DisplayMode::kCursorShape, codes_.defaultCursor);
+  }
   out_ += codes_.underlineCursor;
   out_ += codes_.showCursor;
 }
@@ -141,23 +146,20 @@ void TerminalRenderer::PlaceCursor(int row, int column) {
   MoveTo(row, column);
 }
 
-void TerminalRenderer::Leave(int row, int column, int rows) {
+// The cursor goes to the output position first: every undo leaves it where
+// it is.
+void TerminalRenderer::GiveBack(int row, int column, int rows) {
   if (!sentAnything_) {
     return;
   }
   rows = rows > 0 ? rows : options_.height;
-  out_ += GiveBackBytes(codes_, changes_, rows, CursorPlace{std::min(row, rows), column});
+  if (setUp_ && codes_.wholeScreenRegion.empty()) {
+    log_.RecordDisplay(DisplayMode::kRegion, WholeRegionKeepingCursor(codes_, rows));
+  }
+  out_ += codes_.moveTo(std::min(row, rows), column);
+  out_ += log_.DisplayUndo();
   sentAnything_ = false;
-  changes_ = {};
   Resize(options_.width, options_.height);
-}
-
-std::string TerminalRenderer::EmergencyReset() const {
-  return GiveBackBytes(codes_, {true, true, true, true}, options_.height, std::nullopt);
-}
-
-std::string TerminalRenderer::EmergencyResetAnySize() const {
-  return GiveBackBytes(codes_, {true, true, true, true}, 0, std::nullopt);
 }
 
 void TerminalRenderer::LiftScreen() {
@@ -183,9 +185,10 @@ void TerminalRenderer::Resize(int width, int height) {
 // wrap is the model's own line end.
 void TerminalRenderer::SetUp() {
   setUp_ = true;
-  changes_.regionAndAutowrap = true;
   out_ += codes_.autowrapOff;
+  log_.RecordDisplay(DisplayMode::kAutowrap, codes_.autowrapOn);
   out_ += codes_.scrollRegion(1, options_.height - 1);
+  log_.RecordDisplay(DisplayMode::kRegion, RegionUndo());
   cursorRow_ = kUnknown;
   cursorColumn_ = kUnknown;
 }
@@ -238,6 +241,7 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
     codes += code;
   };
   if (attribute_ == kUnknown) {
+    log_.RecordDisplay(DisplayMode::kColours, codes_.resetAttributes);
     add("0");  // from a known state: the terminal's own may be anything
     if (blink) {
       add("5");
@@ -257,7 +261,6 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
   }
   out_ += "\x1b[" + codes + "m";
   attribute_ = attribute;
-  changes_.attributes = true;
 }
 
 std::string TerminalRenderer::ColorCode(int color, bool background) const {

@@ -10,6 +10,7 @@
 
 #include "console/screen_model.h"
 #include "terminal/terminal_codes.h"
+#include "terminal/terminal_record.h"
 
 namespace toz {
 
@@ -22,8 +23,9 @@ struct RendererOptions {
 
 class TerminalRenderer : public ScreenRenderer {
  public:
-  // Appends everything it sends to `out`.
-  TerminalRenderer(TerminalCodes codes, RendererOptions options, std::string& out);
+  // Appends everything it sends to `out`, and records each change of the
+  // terminal's modes with its undo in `log`.
+  TerminalRenderer(TerminalCodes codes, RendererOptions options, std::string& out, DisplayLog& log);
 
   void PlaceText(int row, int column, std::string_view bytes, std::uint8_t attribute) override;
   void PlacePlainText(int row, int column, std::string_view bytes, std::uint8_t attribute) override;
@@ -34,17 +36,13 @@ class TerminalRenderer : public ScreenRenderer {
   void ShowCursor() override;
   void PlaceCursor(int row, int column) override;
 
-  // Gives the terminal back: full scrolling region, the cursor at `row`,
-  // `column` in its start-up shape and visible, autowrap on, default
-  // attributes. Sends nothing when nothing was sent before. `rows`, when
-  // not 0, is the terminal's height at this moment, which a resize not yet
-  // learnt may have changed.
-  void Leave(int row, int column, int rows = 0);
-  // The bytes that give the terminal back wherever its cursor is, for a
-  // signal handler that cannot know the output position.
-  std::string EmergencyReset() const;
-  // The same for a terminal whose new size is not learnt yet.
-  std::string EmergencyResetAnySize() const;
+  // Gives the terminal back: the cursor at `row`, `column`, then the undos
+  // of every change recorded (full scrolling region, the start-up cursor
+  // shape, a visible cursor, autowrap on, default attributes). Sends
+  // nothing when nothing was sent before. `rows`, when not 0, is the
+  // terminal's height at this moment, which a resize not yet learnt may
+  // have changed.
+  void GiveBack(int row, int column, int rows = 0);
   // The terminal now has `width` x `height` cells and shows nothing this
   // renderer knows of (it was resized, or given back and taken again): the
   // set-up and the attributes go out again before the next text.
@@ -62,6 +60,7 @@ class TerminalRenderer : public ScreenRenderer {
     }
   }
   void SetUp();
+  std::string RegionUndo() const { return WholeRegionKeepingCursor(codes_, options_.height); }
   void MoveTo(int row, int column);
   std::string CheapestMove(int row, int column) const;
   // Sends an attribute only when it changes.
@@ -87,8 +86,7 @@ class TerminalRenderer : public ScreenRenderer {
   // The terminal has the text window as its region and autowrap off.
   bool setUp_ = false;
   bool sentAnything_ = false;
-  // What was changed since the take-over, for the give-back.
-  DisplayChanges changes_;
+  DisplayLog& log_;
   // What the terminal is known to show; kUnknown when it is not (after a
   // sequence that moves the cursor in a way the terminal decides). Plain
   // numbers, since every line of text looks at them.

@@ -9,6 +9,18 @@ namespace {
 
 constexpr const char* kSetUp = "\x1b[?7l\x1b[1;24r";  // autowrap off, window rows 1..24
 
+// The record of the display's changes, as the terminal's owner keeps it.
+class RecordedDisplay : public DisplayLog {
+ public:
+  void RecordDisplay(DisplayMode mode, std::string_view undo) override {
+    record_.PushDisplay(mode, undo);
+  }
+  std::string DisplayUndo() const override { return record_.DisplayUndo(); }
+
+ private:
+  TerminalRecord record_;
+};
+
 class TerminalRendererTest : public ::testing::Test {
  protected:
   // The bytes sent since the last call.
@@ -18,9 +30,10 @@ class TerminalRendererTest : public ::testing::Test {
     return sent;
   }
   TerminalRenderer Make(bool utf8 = true, bool directColor = false) {
-    return TerminalRenderer(Ecma48Codes(), {80, 25, utf8, directColor}, out_);
+    return TerminalRenderer(Ecma48Codes(), {80, 25, utf8, directColor}, out_, log_);
   }
 
+  RecordedDisplay log_;
   std::string out_;
   std::size_t taken_ = 0;
 };
@@ -139,26 +152,25 @@ TEST_F(TerminalRendererTest, GlyphsNeverSendControlBytes) {
   }
 }
 
-TEST_F(TerminalRendererTest, LeaveGivesEverythingBack) {
+// The give-back puts the cursor at the output position, then undoes every
+// change in reverse, each undo leaving the cursor where it is.
+TEST_F(TerminalRendererTest, GiveBackUndoesEveryChangeInReverse) {
   TerminalRenderer renderer = Make();
-  renderer.Leave(3, 1);
+  renderer.GiveBack(3, 1);
   EXPECT_EQ(Take(), "") << "nothing sent, nothing to give back";
   renderer.HideCursor();
   renderer.PlaceText(3, 1, "a", 0x0F);
   renderer.ShowCursor();
   Take();
-  renderer.Leave(4, 1);
-  EXPECT_EQ(Take(), "\x1b[1;25r\x1b[4;1H\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m");
-  renderer.Leave(4, 1);
-  EXPECT_EQ(Take(), "") << "a second Leave sends nothing";
-}
-
-TEST_F(TerminalRendererTest, EmergencyResetKeepsTheCursorWhereItIs) {
-  TerminalRenderer renderer = Make();
-  EXPECT_EQ(renderer.EmergencyReset(),
-            "\x1b"
-            "7\x1b[1;25r\x1b"
-            "8\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m");
+  const std::string undo =
+      "\x1b[0 q\x1b[m\x1b"
+      "7\x1b[r\x1b"
+      "8\x1b[?7h\x1b[?25h";
+  EXPECT_EQ(log_.DisplayUndo(), undo) << "what a signal handler sends: no move, no size";
+  renderer.GiveBack(4, 1);
+  EXPECT_EQ(Take(), "\x1b[4;1H" + undo);
+  renderer.GiveBack(4, 1);
+  EXPECT_EQ(Take(), "") << "a second give-back sends nothing";
 }
 
 // A terminal without a cursor shape gets none, neither shown nor given back.
@@ -166,19 +178,16 @@ TEST_F(TerminalRendererTest, NoCursorShapeWithoutTheCapability) {
   TerminalCodes codes = Ecma48Codes();
   codes.underlineCursor.clear();
   codes.defaultCursor.clear();
-  TerminalRenderer renderer(codes, {80, 25, true, false}, out_);
+  TerminalRenderer renderer(codes, {80, 25, true, false}, out_, log_);
   renderer.ShowCursor();
   EXPECT_EQ(Take(), "\x1b[?25h");
-  renderer.Leave(4, 1);
+  renderer.GiveBack(4, 1);
   EXPECT_EQ(Take(), "\x1b[4;1H\x1b[?25h");
-  EXPECT_EQ(renderer.EmergencyReset(),
-            "\x1b"
-            "7\x1b[1;25r\x1b"
-            "8\x1b[?25h\x1b[?7h\x1b[m");
 }
 
 // After a resize the set-up goes out again for the new size before the next
-// text, and the give-back uses the size of that moment.
+// text; the region comes back in the form that takes no size, so that a
+// size not learnt yet cannot make it wrong.
 TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
   TerminalRenderer renderer = Make();
   renderer.PlaceText(3, 1, "a", 0x07);
@@ -186,24 +195,39 @@ TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
   renderer.Resize(100, 35);
   renderer.PlaceText(3, 2, "b", 0x07);
   EXPECT_EQ(Take(), "\x1b[?7l\x1b[1;34r\x1b[3;2H\x1b[0;37;40mb");
-  EXPECT_EQ(renderer.EmergencyReset(),
-            "\x1b"
-            "7\x1b[1;35r\x1b"
-            "8\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m");
-  EXPECT_EQ(renderer.EmergencyResetAnySize(),
-            "\x1b"
-            "7\x1b[r\x1b"
-            "8\x1b[0 q\x1b[?25h\x1b[?7h\x1b[m")
-      << "a size not learnt yet: the region that takes no size";
+  const std::string undo =
+      "\x1b[m\x1b"
+      "7\x1b[r\x1b"
+      "8\x1b[?7h";
+  EXPECT_EQ(log_.DisplayUndo(), undo);
   renderer.LiftScreen();
   EXPECT_EQ(Take(), "\x1b[1;35r\x1b[35;1H\n") << "the whole screen up one row";
-  renderer.Leave(34, 1);
-  EXPECT_EQ(Take(), "\x1b[1;35r\x1b[34;1H\x1b[?7h\x1b[m");
-  // A size newer than the renderer knows: the region and the cursor fit it.
+  renderer.GiveBack(34, 1);
+  EXPECT_EQ(Take(), "\x1b[34;1H" + undo);
+  // A size newer than the renderer knows: the cursor fits it.
   renderer.PlaceText(30, 1, "c", 0x07);
   Take();
-  renderer.Leave(30, 2, 20);
-  EXPECT_EQ(Take(), "\x1b[1;20r\x1b[20;2H\x1b[?7h\x1b[m");
+  renderer.GiveBack(30, 2, 20);
+  EXPECT_EQ(Take(), "\x1b[20;2H" + undo);
+}
+
+// Where the terminal's region takes no form without a size, the undo gives
+// the size the renderer knows, and the give-back the size of the moment.
+TEST_F(TerminalRendererTest, RegionWithoutASizelessFormTakesTheSize) {
+  TerminalCodes codes = Ecma48Codes();
+  codes.wholeScreenRegion.clear();
+  TerminalRenderer renderer(codes, {80, 25, true, false}, out_, log_);
+  renderer.PlaceText(3, 1, "a", 0x07);
+  EXPECT_EQ(log_.DisplayUndo(),
+            "\x1b[m\x1b"
+            "7\x1b[1;25r\x1b"
+            "8\x1b[?7h");
+  Take();
+  renderer.GiveBack(3, 2, 40);
+  EXPECT_EQ(Take(),
+            "\x1b[3;2H\x1b[m\x1b"
+            "7\x1b[1;40r\x1b"
+            "8\x1b[?7h");
 }
 
 TEST(CursorShapeTest, KnownTerminals) {

@@ -8,33 +8,41 @@ TerminalScreen::TerminalScreen(std::shared_ptr<OutputBuffer> out,
                                TerminalCodes codes,
                                RendererOptions options,
                                int row,
-                               int column)
+                               int column,
+                               DisplayLog& log,
+                               std::function<void()> attend)
     : out_(std::move(out)),
-      renderer_(std::move(codes), options, rendered_),
-      model_(options.width, options.height, row, column, renderer_) {}
+      renderer_(std::move(codes), options, rendered_, log),
+      model_(options.width, options.height, row, column, renderer_),
+      attend_(std::move(attend)) {}
 
 void TerminalScreen::SetColor(std::int16_t foreground, std::int16_t background) {
+  Attend();
   model_.SetColor(foreground, background);
   Deliver();
 }
 
 void TerminalScreen::Print(std::string_view text) {
+  Attend();
   model_.Print(text);
   Deliver();
 }
 
 void TerminalScreen::PrintLine(std::string_view text) {
+  Attend();
   model_.PrintLine(text);
   Deliver();
 }
 
 void TerminalScreen::PrintPlainLine(std::string_view text) {
+  Attend();
   model_.PrintPlainLine(text);
   Deliver();
 }
 
 // The lines' bytes go to the output buffer together, not line by line.
 void TerminalScreen::PrintPlainLines(std::string_view lines) {
+  Attend();
   ForEachCrLfLine(lines, [this](std::string_view line) {
     model_.PrintPlainLine(line);
     if (rendered_.size() >= OutputBuffer::kFlushSize) {
@@ -45,24 +53,29 @@ void TerminalScreen::PrintPlainLines(std::string_view lines) {
 }
 
 void TerminalScreen::PrintNumber(std::int16_t value) {
+  Attend();
   model_.PrintNumber(value);
   Deliver();
 }
 
 void TerminalScreen::ShowCursor() {
+  Attend();
   model_.ShowCursor();
   Deliver();
 }
 
 void TerminalScreen::Leave(int rows) {
-  renderer_.Leave(model_.Row(), model_.TerminalCursorColumn(), rows);
+  renderer_.GiveBack(model_.Row(), model_.TerminalCursorColumn(), rows);
   Deliver();
   out_->Flush();
 }
 
-void TerminalScreen::Retake(WindowSize size, int row, int column) {
+void TerminalScreen::Retake(WindowSize size, int row, int column, bool continued) {
   const int width = std::max(size.columns, 1);
   const int height = std::max(size.rows, 2);
+  // Someone wrote to the terminal meanwhile (the shell's job lines): the
+  // cursor is not where the program left it.
+  const bool moved = row > 0 && (row != model_.Row() || column != model_.TerminalCursorColumn());
   renderer_.Resize(width, height);
   // A terminal that shrank may leave the cursor on its bottom row, outside
   // the window: the whole screen moves up a row, so that the line goes on in
@@ -71,7 +84,11 @@ void TerminalScreen::Retake(WindowSize size, int row, int column) {
     renderer_.LiftScreen();
     row = height - 1;
   }
-  model_.Retake(width, height, row, column);
+  if (continued && moved) {
+    model_.RedrawRowAt(width, height, row, column);
+  } else {
+    model_.Retake(width, height, row, column);
+  }
   Deliver();
   out_->Flush();
 }

@@ -2,6 +2,7 @@
 // output buffer writes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,12 +16,16 @@ namespace toz {
 class TerminalScreen : public Screen {
  public:
   // A screen of options.width x options.height with the output position at
-  // `row`, `column` (the terminal's cursor at start-up).
+  // `row`, `column` (the terminal's cursor at start-up). Its changes of the
+  // terminal's modes go into `log`; `attend` is the door that every
+  // operation passes first, where a stop, a continue or a resize is handled.
   TerminalScreen(std::shared_ptr<OutputBuffer> out,
                  TerminalCodes codes,
                  RendererOptions options,
                  int row,
-                 int column);
+                 int column,
+                 DisplayLog& log,
+                 std::function<void()> attend = {});
 
   void SetColor(std::int16_t foreground, std::int16_t background) override;
   void Print(std::string_view text) override;
@@ -38,22 +43,28 @@ class TerminalScreen : public Screen {
   // the moment, which may be newer than the screen knows).
   void Leave(int rows = 0);
   // Goes on with a terminal of `size` whose cursor stands at `row`,
-  // `column` (0 when unknown), after a resize or a continue.
-  void Retake(WindowSize size, int row, int column);
-  // The bytes that give the terminal back from a signal handler.
-  std::string EmergencyReset() const { return renderer_.EmergencyReset(); }
-  std::string EmergencyResetAnySize() const { return renderer_.EmergencyResetAnySize(); }
+  // `column` (0 when unknown), after a resize or, `continued`, after the
+  // terminal was given back or stopped: then the row the program waits on
+  // is drawn again at the cursor, when the cursor is not where the program
+  // left it.
+  void Retake(WindowSize size, int row, int column, bool continued = false);
 
  private:
   // Hands what the renderer built to the console's writer, which writes it
   // once enough has come.
   void Deliver();
+  void Attend() {
+    if (attend_) {
+      attend_();
+    }
+  }
 
   std::shared_ptr<OutputBuffer> out_;
   // The bytes of the operation under way, built by the renderer.
   std::string rendered_;
   TerminalRenderer renderer_;
   ScreenModel model_;
+  std::function<void()> attend_;
 };
 
 }  // namespace toz

@@ -17,8 +17,7 @@ namespace {
 
 class DescriptorSink final : public OutputSink {
  public:
-  DescriptorSink(int fd, std::function<void()> onInterrupt)
-      : fd_(fd), onInterrupt_(std::move(onInterrupt)) {
+  explicit DescriptorSink(int fd) : fd_(fd) {
     struct stat status {};
     if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
       const off_t offset = lseek(fd, 0, SEEK_CUR);
@@ -28,20 +27,18 @@ class DescriptorSink final : public OutputSink {
     }
   }
   // A failed write is ignored: output goes on without it.
-  void Write(std::string_view bytes) override { WriteAll(fd_, bytes, onInterrupt_); }
+  void Write(std::string_view bytes) override { WriteAll(fd_, bytes); }
   std::optional<std::uint64_t> FileOffset() const override { return fileOffset_; }
 
  private:
   int fd_;
-  std::function<void()> onInterrupt_;
   std::optional<std::uint64_t> fileOffset_;
 };
 
 }  // namespace
 
-std::shared_ptr<OutputBuffer> MakeDescriptorOutput(int fd, std::function<void()> onInterrupt) {
-  return std::make_shared<OutputBuffer>(
-      std::make_unique<DescriptorSink>(fd, std::move(onInterrupt)));
+std::shared_ptr<OutputBuffer> MakeDescriptorOutput(int fd) {
+  return std::make_shared<OutputBuffer>(std::make_unique<DescriptorSink>(fd));
 }
 
 WindowSize TerminalSize(int fd) {
@@ -52,11 +49,19 @@ WindowSize TerminalSize(int fd) {
   return {};
 }
 
+// The suspend character keeps its signal: Ctrl-Z stops the program as it
+// stops every terminal program. The interrupt and quit characters are
+// switched off, so that Ctrl-C and Ctrl-\ reach the program as keys. The
+// suspend flushes nothing (NOFLSH): neither the keys typed before it nor
+// what the program wrote and the terminal has not shown yet.
 termios RawMode(const termios& original) {
   termios raw = original;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_lflag |= ISIG | NOFLSH;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   return raw;

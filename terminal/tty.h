@@ -4,7 +4,6 @@
 
 #include <termios.h>
 
-#include <functional>
 #include <memory>
 
 #include "console/output_buffer.h"
@@ -12,9 +11,8 @@
 namespace toz {
 
 // The console's writer on the descriptor `fd` (standard output): every
-// piece written whole, a failed write ignored. `onInterrupt`, when set, is
-// called whenever a signal cut a write short.
-std::shared_ptr<OutputBuffer> MakeDescriptorOutput(int fd, std::function<void()> onInterrupt = {});
+// piece written whole, a failed write ignored.
+std::shared_ptr<OutputBuffer> MakeDescriptorOutput(int fd);
 
 struct WindowSize {
   int columns = 80;
@@ -23,8 +21,9 @@ struct WindowSize {
 // The size of the terminal on `fd`; 80 x 25 when it cannot be learnt.
 WindowSize TerminalSize(int fd);
 
-// The raw input mode: bytes as typed, no echo, no signals from keys, no flow
-// control, no CR/LF translation, reads that never wait. Output flags stay.
+// The raw input mode: bytes as typed, no echo, no signal from a key but the
+// suspend character's, no flow control, no CR/LF translation, reads that
+// never wait. Output flags stay.
 termios RawMode(const termios& original);
 // `modes` without output processing (OPOST), for output that sends every CR
 // and LF itself.

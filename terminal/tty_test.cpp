@@ -23,8 +23,15 @@ TEST(RawModeTest, KeysArriveUnchangedAndOutputFlagsStay) {
   original.c_oflag = OPOST | ONLCR;
   original.c_cflag = CS7 | CREAD;
   original.c_cc[VMIN] = 1;
+  original.c_cc[VINTR] = 3;
+  original.c_cc[VQUIT] = 0x1c;
+  original.c_cc[VSUSP] = 0x1a;
   termios raw = RawMode(original);
-  EXPECT_EQ(raw.c_lflag, static_cast<tcflag_t>(ECHOE));
+  // The suspend character stops the program; Ctrl-C and Ctrl-\ are keys.
+  EXPECT_EQ(raw.c_lflag, static_cast<tcflag_t>(ISIG | NOFLSH | ECHOE));
+  EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VSUSP], 0x1a);
   EXPECT_EQ(raw.c_iflag, static_cast<tcflag_t>(IUTF8));
   EXPECT_EQ(raw.c_oflag, original.c_oflag);
   EXPECT_EQ(raw.c_cflag, static_cast<tcflag_t>(CS8 | CREAD));

@@ -288,8 +288,7 @@ TEST_F(HostileSignalTest, FileSizeLimitIsOneMoreFailedWrite) {
 // key at once, and the terminal does not echo it.
 TEST_F(HostileSignalTest, StopAndContinueAtThePrompt) {
   const termios before = FreshModes();
-  for (const SignalCase& c : {SignalCase{"SIGTSTP", SIGTSTP}, SignalCase{"SIGTTIN", SIGTTIN},
-                              SignalCase{"SIGTTOU", SIGTTOU}}) {
+  for (const SignalCase& c : {SignalCase{"SIGTSTP", SIGTSTP}}) {
     SCOPED_TRACE(c.name);
     // Under a parent with job control, as in a shell: a stop signal to a
     // program alone in its session would be ignored by the system.
@@ -311,6 +310,31 @@ TEST_F(HostileSignalTest, StopAndContinueAtThePrompt) {
     ASSERT_NO_FATAL_FAILURE(QuitOnceTakenAgain(session));
     EXPECT_EQ(session.RowText(12), "Enter(1-A, Q to quit)? q") << session.ScreenText();
     EXPECT_EQ(session.RowText(13), "Exiting to system..") << session.ScreenText();
+    ExpectTerminalGivenBack(session, before);
+  }
+}
+
+// SIGTTIN and SIGTTOU keep their default action: the system stops the
+// program where it stands, the terminal as it is, and after the continue
+// the prompt that was waiting takes the next key.
+TEST_F(HostileSignalTest, SystemStopAtThePromptLeavesTheTerminalAsItIs) {
+  const termios before = FreshModes();
+  for (const SignalCase& c : {SignalCase{"SIGTTIN", SIGTTIN}, SignalCase{"SIGTTOU", SIGTTOU}}) {
+    SCOPED_TRACE(c.name);
+    PtySession session(AsJob(temp_.path(), {}));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    const pid_t program = JobOf(session.Pid());
+    ASSERT_GT(program, 0);
+    const std::string shown = session.Output();
+    kill(program, c.signal);
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession&) { return ProcessState(program) == 'T'; }))
+        << "the program did not stop";
+    session.Settle();
+    EXPECT_EQ(session.Output(), shown) << "nothing written at the stop";
+    EXPECT_EQ(session.Modes().c_lflag & ICANON, 0u) << "the program's modes stay";
+    kill(program, SIGCONT);
+    ASSERT_NO_FATAL_FAILURE(QuitOnceTakenAgain(session));
+    EXPECT_EQ(session.RowText(12), "Enter(1-A, Q to quit)? q") << session.ScreenText();
     ExpectTerminalGivenBack(session, before);
   }
 }
