@@ -16,6 +16,7 @@ constexpr char kEsc = '\x1b';
 constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kCan = 0x18;
 constexpr std::uint8_t kSub = 0x1A;
+constexpr std::uint8_t kRawCsi = 0x9B;
 
 std::uint8_t Byte(char c) {
   return static_cast<std::uint8_t>(c);
@@ -305,7 +306,11 @@ Decoded DecodeControlSequence(std::string_view bytes) {
 // means what its 7-bit form does, ESC and the byte 40h lower: 9Bh is CSI,
 // ESC [. The program never asks for 8-bit controls, but xterm's 8-bit Meta
 // adds 80h to a control byte (Ctrl+Alt+E is 85h, which ESC E reads as the
-// same key), and some terminals answer a query with C1 controls.
+// same key), and some terminals answer a query with C1 controls. A terminal
+// sending 8-bit controls sends CSI as the byte 9Bh whatever the locale; in
+// UTF-8 that byte alone is no character, so there it is CSI as well. Only
+// bytes that begin something are looked at here: a 9Bh that continues a
+// character is decoded with it.
 struct C1Control {
   char sevenBit;       // the byte after ESC in the 7-bit form
   std::size_t length;  // its bytes in the input
@@ -321,6 +326,9 @@ std::optional<C1Control> ReadC1(std::string_view bytes, InputCodeset codeset) {
   }
   if (bytes.size() >= 2 && Byte(bytes[0]) == 0xC2 && isC1(Byte(bytes[1]))) {
     return C1Control{static_cast<char>(Byte(bytes[1]) - 0x40), 2};
+  }
+  if (!bytes.empty() && Byte(bytes[0]) == kRawCsi) {
+    return C1Control{'[', 1};
   }
   return std::nullopt;
 }
@@ -454,6 +462,14 @@ void KeyDecoder::Feed(std::string_view bytes) {
   timedOut_ = false;
 }
 
+// Only a lone ESC is decided soon: that it is the last byte received tells
+// that no sequence has begun behind it yet.
+std::chrono::milliseconds KeyDecoder::Wait() const {
+  const bool loneEscape =
+      skipping_ == Skipping::kNothing && !buffer_.empty() && buffer_.back() == kEsc;
+  return loneEscape ? kEscapeWait : kSequenceWait;
+}
+
 void KeyDecoder::TimeoutPassed() {
   timedOut_ = true;
   // A pause ends what was being skipped, and drops what it left (an ESC that
@@ -512,6 +528,16 @@ void KeyDecoder::SkipString() {
       start_ += control->sevenBit == '\\' ? control->length : 0;
       skipping_ = Skipping::kNothing;
       return;
+    }
+    // A character of the string's text goes whole, so that a continuation
+    // byte in it (9Bh in U+00DB) is not read as a control.
+    if (codeset_ == InputCodeset::kUtf8 && byte >= 0xC2) {
+      const Decoded character = DecodeUtf8(rest);
+      if (character.kind == Decoded::Kind::kUnfinished) {
+        return;
+      }
+      start_ += character.length;
+      continue;
     }
     ++start_;
     if (byte == kCan || byte == kSub || (byte == kBel && skipping_ == Skipping::kOscString)) {

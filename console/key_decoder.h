@@ -16,23 +16,29 @@ enum class InputCodeset { kUtf8, kLatin1 };
 
 // A byte-fed state machine: Feed() what was read, take keys with Next().
 // Time enters only through TimeoutPassed(), so there is no clock and no file
-// descriptor inside, and every rule is a plain unit test.
+// descriptor inside, and every rule is a plain unit test; Wait() tells the
+// caller how long to let pass.
 //
 // Besides keys, terminals send replies and strings that are no keys, and
 // none of their bytes may pass for one. A control string (DCS, OSC, APC, PM
 // or SOS: ESC P, ], _, ^ or X and at least one byte more) runs to its
 // terminator and gives no key. Its bytes are dropped as they arrive and never
 // held, so it is not cut at kMaxSequence: a string that never ends goes on
-// being dropped, bytes that follow included, until a pause of kEscapeWait, an
-// ESC or C1 control that begins something else, or CAN or SUB. The C1
+// being dropped, bytes that follow included, until a pause of kSequenceWait,
+// an ESC or C1 control that begins something else, or CAN or SUB. The C1
 // controls (80h..9Fh, in UTF-8 U+0080..U+009F) are read as their 7-bit forms,
-// ESC and a byte: 9Bh is CSI.
+// ESC and a byte: 9Bh is CSI. In UTF-8 a lone byte 9Bh, which is no UTF-8,
+// is CSI too, as terminals that send 8-bit controls send it; inside a
+// character it stays the character's continuation byte.
 class KeyDecoder {
  public:
-  // How long an unfinished sequence (a lone ESC above all) waits for the rest
-  // after the last byte received: long enough for a sequence split by a slow
-  // link, too short for a person to notice.
+  // How long a lone ESC, the last byte received, waits for more: the Escape
+  // key must answer at once, so too short for a person to notice.
   static constexpr std::chrono::milliseconds kEscapeWait{50};
+  // How long anything longer left unfinished (a sequence, a control string,
+  // a character) waits after the last byte received: the start of a key or
+  // a reply that a slow link split, whose rest must not leak as keys.
+  static constexpr std::chrono::milliseconds kSequenceWait{1000};
   // A sequence that grows past this many bytes is dropped whole.
   static constexpr std::size_t kMaxSequence = 64;
 
@@ -45,8 +51,11 @@ class KeyDecoder {
   // After Next() gave nothing: the bytes held are an unfinished sequence that
   // only more bytes or the escape wait can settle.
   bool Waiting() const { return unfinished_ || skipping_ != Skipping::kNothing; }
-  // No byte came for kEscapeWait after the last one: the unfinished sequence
-  // is taken as it stands (a lone ESC is the Escape key) or dropped.
+  // While Waiting(): how long after the last byte received the bytes held
+  // wait for more, kEscapeWait or kSequenceWait.
+  std::chrono::milliseconds Wait() const;
+  // No byte came for Wait() after the last one: the unfinished sequence is
+  // taken as it stands (a lone ESC is the Escape key) or dropped.
   void TimeoutPassed();
 
  private:

@@ -913,6 +913,41 @@ TEST(KeyDecoder, LoneEscape) {
   });
 }
 
+// Only a lone ESC as the last byte received is decided after the short wait;
+// anything longer that is unfinished waits long enough for a slow link to
+// bring its rest.
+TEST(KeyDecoder, WhichWaitApplies) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* what;
+    std::string bytes;
+    milliseconds wait;
+  } cases[] = {
+      {"a lone ESC", "\x1b", KeyDecoder::kEscapeWait},
+      {"after keys", "ab\x1b", KeyDecoder::kEscapeWait},
+      {"ESC ESC", "\x1b\x1b", KeyDecoder::kEscapeWait},
+      {"an ESC that broke a sequence", "\x1b[1;\x1b", KeyDecoder::kEscapeWait},
+      {"ESC [", "\x1b[", KeyDecoder::kSequenceWait},
+      {"ESC O", "\x1bO", KeyDecoder::kSequenceWait},
+      {"a reply cut short", "\x1b[?6", KeyDecoder::kSequenceWait},
+      {"Alt and a sequence cut short", "\x1b\x1b[", KeyDecoder::kSequenceWait},
+      {"a raw CSI", "\x9b", KeyDecoder::kSequenceWait},
+      {"C1 CSI cut short", "\xc2", KeyDecoder::kSequenceWait},
+      {"a character cut short", "\xe2\x95", KeyDecoder::kSequenceWait},
+      {"a control string", "\x1b]11;rgb:00", KeyDecoder::kSequenceWait},
+      {"a control string and half its ST", "\x1b]11;rgb:00\x1b", KeyDecoder::kSequenceWait},
+      {"an over-long sequence", "\x1b[" + std::string(100, '1'), KeyDecoder::kSequenceWait},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + Hex({c.bytes}));
+    KeyDecoder decoder(InputCodeset::kUtf8);
+    decoder.Feed(c.bytes);
+    Drain(decoder);
+    ASSERT_TRUE(decoder.Waiting());
+    EXPECT_EQ(decoder.Wait().count(), c.wait.count());
+  }
+}
+
 // What `bytes` give when they arrive in two reads, the first ending at `at`,
 // with the wait after them when the decoder waits.
 std::vector<std::string> DecodeSplitAt(std::string_view bytes,
@@ -1056,10 +1091,40 @@ TEST(KeyDecoder, C1ControlsAreTheirSevenBitForms) {
        {Ext(0x50)}},
       {"CSI alone after the wait, as ESC [", "\xc2\x9b", {Ext(0x1A)}},
       {"ST alone, as ESC backslash", "\xc2\x9c", {Ext(0x2B)}},
-      {"a raw 9Bh is no UTF-8: dropped",
+      {"a raw 9Bh, no UTF-8, is CSI too",
        "\x9b"
        "Az",
+       {Ext(0x48), "z"}},
+      {"so it opens a reply, which gives no key",
+       "\x9b"
+       "25;1Rz",
+       {"z"}},
+      {"ESC and a raw 9Bh: Alt",
+       "\x1b\x9b"
+       "A",
+       {Ext(0x98)}},
+      {"a raw 9Bh that breaks a character begins anew",
+       "\xe0\x9b"
+       "A",
+       {Ext(0x48)}},
+      {"a raw 9Bh inside a sequence begins anew",
+       "\x1b[1;\x9b"
+       "B",
+       {Ext(0x50)}},
+      {"a raw 9Bh ends a control string and begins a key",
+       "\x1b]0;1\x9b"
+       "Bz",
+       {Ext(0x50), "z"}},
+      {"a raw 9Bh alone after the wait, as ESC [", "\x9b", {Ext(0x1A)}},
+      {"9Bh continuing a character stays in it (U+255B)", "\xe2\x95\x9bz", {Chr(0xBE), "z"}},
+      {"and U+00DB, which has no key",
+       "\xc3\x9b"
+       "Az",
        {"A", "z"}},
+      {"also in a control string's text",
+       "\x1b]2;\xc3\x9b"
+       "A\az",
+       {"z"}},
   });
   RunCases(
       {

@@ -71,13 +71,17 @@ std::string C1Control(char sevenBit, toz::InputCodeset codeset) {
   return std::string(1, control);
 }
 
-// A byte that would end a control string, or begin the C1 control that does.
+// A byte that would end a control string, or begin the C1 control that does
+// (in UTF-8 also the byte 9Bh alone, CSI).
 bool EndsString(char c, toz::InputCodeset codeset) {
   const auto byte = static_cast<std::uint8_t>(c);
   if (byte == 0x1b || byte == 0x07 || byte == 0x18 || byte == 0x1a) {
     return true;
   }
-  return codeset == toz::InputCodeset::kUtf8 ? byte == 0xc2 : byte >= 0x80 && byte <= 0x9f;
+  if (codeset == toz::InputCodeset::kUtf8) {
+    return byte == 0xc2 || byte == 0x9b;
+  }
+  return byte >= 0x80 && byte <= 0x9f;
 }
 
 // The control string that `pick` (80h and up) describes, around `payload`;

@@ -78,10 +78,12 @@ class TerminalKeyboard final : public Keyboard {
     lastInput_ = Clock::now();
   }
 
-  Clock::time_point EscapeDeadline() const { return lastInput_ + KeyDecoder::kEscapeWait; }
+  // When the bytes held stop waiting for more: soon for a lone ESC, later
+  // for a sequence that a slow link may have split.
+  Clock::time_point EscapeDeadline() const { return lastInput_ + decoder_.Wait(); }
 
   // The next decoded key; an unfinished sequence is settled once no byte has
-  // come for the escape wait.
+  // come for the decoder's wait.
   std::optional<std::string> TakeKey() {
     if (auto key = decoder_.Next()) {
       return key;

@@ -183,6 +183,37 @@ TEST_F(TerminalKeyboardTest, SequenceSplitOverReadsIsOneKey) {
   EXPECT_EQ(PollUntilKey(*keyboard), std::string("\0\x8d", 2));
 }
 
+// A sequence whose rest comes later than the lone-ESC wait, as over a slow
+// link, is still one key, and a wait for a key sleeps until the rest comes:
+// its tail never arrives as keys of its own.
+TEST_F(TerminalKeyboardTest, SequenceSplitLongerThanTheEscapeWaitIsOneKey) {
+  const struct {
+    const char* what;
+    std::string first;
+    std::string rest;
+    std::string key;
+  } cases[] = {
+      {"Up", "\x1b[", "A", std::string("\0\x48", 2)},
+      {"Ctrl+Up", "\x1b[1;", "5A", std::string("\0\x8d", 2)},
+      {"a reply, then a key", "\x1b[?6", "2;cz", "z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto keyboard = Make("");
+    pipe_.Write(c.first);
+    EXPECT_EQ(keyboard->PollKey(), "");
+    std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 3);
+    EXPECT_EQ(keyboard->PollKey(), "");
+    std::thread typist([this, &c] {
+      std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 3);
+      pipe_.Write(c.rest);
+    });
+    EXPECT_EQ(keyboard->WaitKey(), c.key);
+    typist.join();
+    EXPECT_EQ(keyboard->PollKey(), "");
+  }
+}
+
 TEST_F(TerminalKeyboardTest, SequenceFinishedWhileTheProgramWasBusyIsOneKey) {
   auto keyboard = Make("\x1b");
   pipe_.Write("[A");

@@ -1,11 +1,13 @@
 // Hostile keys at the menu prompt of a terminal: a flood of random bytes
 // that holds no answer, and answers in disguise (overlong UTF-8 forms, wide
-// forms, escape sequences ending in an answer's letter). None of them
-// answers; the "q" after them does, and the terminal comes back.
+// forms, escape sequences ending in an answer's letter, sequences split by a
+// slow link, 8-bit CSI). None of them answers; the "q" after them does, and
+// the terminal comes back.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <thread>
 
 #include "testing/pty_session.h"
 #include "testing/redirected_run.h"
@@ -65,6 +67,61 @@ TEST(HostileKeysTest, NothingButTheAnswerAnswers) {
     EXPECT_EQ(session.RowText(13), "Exiting to system..");
     EXPECT_TRUE(OnlyRendererControls(session.Output()));
     ExpectTerminalGivenBack(session, before);
+  }
+}
+
+bool AtMorePrompt(const PtySession& session) {
+  const auto cursor = session.Cursor();
+  return session.RowText(cursor.row) == "More(y/n/c)?" && cursor.column == 14;
+}
+
+// A sequence whose rest comes later than the lone-ESC wait (a slow link, a
+// late reply) is one key or reply, never its tail as keys: ESC [ and A is Up,
+// not topic A; a device attributes reply cut after "?6" does not answer More
+// with its "c". Nor does a CSI sent as the 8-bit byte 9Bh, which in UTF-8 is
+// no character, leave its parameters as keys: "2" would pick topic 2.
+TEST(HostileKeysTest, SplitAndEightBitSequencesAnswerNothing) {
+  const struct {
+    const char* name;
+    bool atMore;  // sent at the first More prompt, not at the menu
+    std::string first;
+    std::string rest;  // after a pause longer than the lone-ESC wait
+  } cases[] = {
+      {"Up split after ESC [", false, "\x1b[", "A"},
+      {"a device attributes reply split after ?6", true, "\x1b[?6", "2;c"},
+      {"a cursor report opened by 9Bh", false, "\x9b", "25;1R"},
+      {"9Bh in one piece with its parameters", false,
+       "\x9b"
+       "25;1R",
+       ""},
+  };
+  TempDir temp;
+  std::string lines;
+  for (int i = 1; i <= 60; ++i) {
+    lines += "line " + std::to_string(i) + "\r\n";
+  }
+  temp.Write("toz64.doc", lines);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(InTerminal(temp.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    if (c.atMore) {
+      session.SendKeys("2");
+      ASSERT_TRUE(session.WaitUntil(AtMorePrompt)) << session.ScreenText();
+    }
+    const std::string before = session.ScreenText();
+    session.SendKeys(c.first);
+    std::this_thread::sleep_for(60ms);
+    session.SendKeys(c.rest);
+    session.Settle(300ms);
+    EXPECT_EQ(session.ScreenText(), before) << "the keys answered the prompt";
+    session.SendKeys(c.atMore ? "nkq" : "q");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    if (!c.atMore) {
+      EXPECT_EQ(session.RowText(12), kPrompt + " q");
+      EXPECT_EQ(session.RowText(13), "Exiting to system..");
+    }
   }
 }
 
