@@ -12,7 +12,10 @@
 // SIGUSR1 does what the shell's "fg" does (the job gets the foreground and
 // a continue), SIGUSR2 what "bg" does (the foreground comes back here and
 // the job gets a continue). The process's name tells how often the job has
-// stopped so far ("stops N"), for a test to wait on.
+// stopped so far ("stops N"), for a test to wait on. --say-stopped plays the
+// rest of a shell's part: when the job stops, the foreground comes back here
+// and a job line and a prompt are written to the terminal; "fg" writes the
+// command's echo before it gives the foreground back.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -33,6 +36,10 @@ void OnRequest(int signal) {
 
 void OnChild(int) {}
 
+void Say(const std::string& text) {
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+}
+
 void Handle(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -46,12 +53,14 @@ int main(int argc, char** argv) {
   bool background = false;
   bool tostop = false;
   bool endlessInput = false;
+  bool sayStopped = false;
   int first = 1;
   for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
     const std::string option = argv[first];
     background = background || option == "--background";
     tostop = tostop || option == "--tostop";
     endlessInput = endlessInput || option == "--endless-input";
+    sayStopped = sayStopped || option == "--say-stopped";
   }
   if (first >= argc) {
     return 2;
@@ -106,6 +115,10 @@ int main(int argc, char** argv) {
   for (;;) {
     const pid_t changed = waitpid(job, &status, WNOHANG | WUNTRACED);
     if (changed == job && WIFSTOPPED(status)) {
+      if (sayStopped) {
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        Say("\r\n[1]+  Stopped                 tozhelp\r\n$ ");
+      }
       const std::string name = "stops " + std::to_string(++stops);
       prctl(PR_SET_NAME, name.c_str());
       continue;
@@ -118,6 +131,9 @@ int main(int argc, char** argv) {
     }
     if (const int signal = request; signal != 0) {
       request = 0;
+      if (sayStopped && signal == SIGUSR1) {
+        Say("fg\r\ntozhelp\r\n");
+      }
       tcsetpgrp(STDIN_FILENO, signal == SIGUSR1 ? job : getpgrp());
       kill(-job, SIGCONT);
       continue;

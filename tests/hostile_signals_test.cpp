@@ -171,33 +171,6 @@ TEST_F(HostileSignalTest, RedirectedEndsByTheSignal) {
   }
 }
 
-// The state letter of `pid` in /proc (R, S, T for stopped, ...).
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
-}
-
-// The program's own process under the job parent: its one child.
-pid_t JobOf(pid_t parent) {
-  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                         "/children");
-  pid_t job = -1;
-  children >> job;
-  return job;
-}
-
-// The program under the job parent with `flags` (--background and the
-// like), in the temporary directory.
-testing::PtyOptions AsJob(const std::string& directory, std::vector<std::string> flags) {
-  testing::PtyOptions options = InTerminal(directory);
-  flags.insert(flags.begin(), JOB_PARENT_PATH);
-  options.argv.insert(options.argv.begin(), flags.begin(), flags.end());
-  return options;
-}
-
 // After a continue in the foreground: the program takes the terminal again
 // (its own modes and cursor shape), and "q" at the menu prompt that was
 // waiting ends it with status 0.
@@ -366,14 +339,6 @@ TEST_F(HostileSignalTest, StopAndContinueDuringOutput) {
   ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
   EXPECT_EQ(session.TermSignal(), SIGTERM);
   ExpectTerminalGivenBack(session, before);
-}
-
-// The job parent's name once the job has stopped `count` times.
-bool StoppedTimes(pid_t parent, int count) {
-  std::ifstream name("/proc/" + std::to_string(parent) + "/comm");
-  std::string text;
-  std::getline(name, text);
-  return text == "stops " + std::to_string(count);
 }
 
 // A job in the background does not own the terminal: started with "&", or

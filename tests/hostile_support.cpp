@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "base/deadline.h"
@@ -416,6 +418,41 @@ std::string ByteRange(int first, int last, std::string_view except) {
     }
   }
   return bytes;
+}
+
+// The state letter of `pid` in /proc (R, S, T for stopped, ...).
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+// The program's own process under the job parent: its one child.
+pid_t JobOf(pid_t parent) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                         "/children");
+  pid_t job = -1;
+  children >> job;
+  return job;
+}
+
+// The program under the job parent with `flags` (--background and the
+// like), in the temporary directory.
+testing::PtyOptions AsJob(const std::string& directory, std::vector<std::string> flags) {
+  testing::PtyOptions options = InTerminal(directory);
+  flags.insert(flags.begin(), JOB_PARENT_PATH);
+  options.argv.insert(options.argv.begin(), flags.begin(), flags.end());
+  return options;
+}
+
+// The job parent's name once the job has stopped `count` times.
+bool StoppedTimes(pid_t parent, int count) {
+  std::ifstream name("/proc/" + std::to_string(parent) + "/comm");
+  std::string text;
+  std::getline(name, text);
+  return text == "stops " + std::to_string(count);
 }
 
 }  // namespace toz::hostile

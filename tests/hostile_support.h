@@ -128,4 +128,14 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
 // Every byte value from `first` to `last`, without those in `except`.
 std::string ByteRange(int first, int last, std::string_view except = "");
 
+// Job control, as a shell does it (testing/job_parent): the state letter of
+// `pid` in /proc (R, S, T for stopped, ...); the program's own process under
+// the job parent; the program under the job parent with `flags`
+// (--background and the like) in `directory`; whether the job has stopped
+// `count` times so far.
+char ProcessState(pid_t pid);
+pid_t JobOf(pid_t parent);
+testing::PtyOptions AsJob(const std::string& directory, std::vector<std::string> flags);
+bool StoppedTimes(pid_t parent, int count);
+
 }  // namespace toz::hostile

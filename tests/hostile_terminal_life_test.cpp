@@ -1,0 +1,279 @@
+// The terminal's life as a shell's job: Ctrl-Z stops the program and "fg"
+// shows the prompt it waits at again; the terminal is given back once, so an
+// end while stopped writes nothing; a stop that comes while a write waits
+// lets the frame finish first; and nothing shared with the shell changes.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/pty_session.h"
+#include "testing/temp_dir.h"
+#include "tests/hostile_support.h"
+
+namespace toz::hostile {
+namespace {
+
+using testing::PtySession;
+using testing::TempDir;
+
+std::string ManyLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += "help line " + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
+// The file status flags of descriptor `fd` of process `pid` (its open file
+// description's), from /proc; -1 when it cannot be read.
+long DescriptionFlags(pid_t pid, int fd) {
+  std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+  std::string field;
+  while (info >> field) {
+    if (field == "flags:") {
+      std::string octal;
+      info >> octal;
+      return std::stol(octal, nullptr, 8);
+    }
+  }
+  return -1;
+}
+
+// The descriptors of `pid` that are open on the same file as its `fd`.
+std::vector<int> SameFileDescriptors(pid_t pid, int fd) {
+  const std::string base = "/proc/" + std::to_string(pid) + "/fd/";
+  char target[256] = {};
+  if (readlink((base + std::to_string(fd)).c_str(), target, sizeof target - 1) < 0) {
+    return {};
+  }
+  std::vector<int> found;
+  if (DIR* directory = opendir(base.c_str())) {
+    while (const dirent* entry = readdir(directory)) {
+      char other[256] = {};
+      if (entry->d_name[0] != '.' &&
+          readlink((base + entry->d_name).c_str(), other, sizeof other - 1) > 0 &&
+          std::string(other) == target) {
+        found.push_back(std::stoi(entry->d_name));
+      }
+    }
+    closedir(directory);
+  }
+  return found;
+}
+
+class TerminalLifeTest : public ::testing::Test {
+ protected:
+  TerminalLifeTest() { temp_.Write("toz64.doc", ManyLines(100000)); }
+
+  // The program as a job of a shell that reports its stops, at its first
+  // prompt; its pid.
+  pid_t StartJob(PtySession& session) {
+    if (!WaitForFirstPrompt(session)) {
+      ADD_FAILURE() << session.ScreenText();
+      return -1;
+    }
+    return JobOf(session.Pid());
+  }
+
+  TempDir temp_;
+};
+
+// Ctrl-Z at each prompt stops the program with the terminal given back, as
+// in every terminal program; after "fg" the prompt's row is drawn again
+// below the shell's lines, with the cursor after it, and the next key
+// answers it.
+TEST_F(TerminalLifeTest, CtrlZStopsAndFgShowsThePromptAgain) {
+  const termios before = FreshModes();
+  const struct {
+    const char* name;
+    const char* keys;    // from the menu to the prompt
+    const char* prompt;  // the row it waits on, as shown
+    const char* answer;
+    const char* after;  // what the answer leads to
+  } cases[] = {
+      {"the menu", "", "Enter(1-A, Q to quit)?", "q", "Exiting to system.."},
+      {"More", "2", "More(y/n/c)?", "n", "Press any key to continue:"},
+      {"the pause", "1", "Press any key to continue:", "x", "Help utility TOZ v64.0a r1.0a list:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(AsJob(temp_.path(), {"--say-stopped"}));
+    const pid_t program = StartJob(session);
+    ASSERT_GT(program, 0);
+    session.SendKeys(c.keys);
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
+      return s.RowText(s.Cursor().row).starts_with(c.prompt);
+    })) << session.ScreenText();
+    const int promptColumn = session.Cursor().column;
+    session.SendKeys("\x1a");
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }))
+        << "Ctrl-Z did not stop the program\n"
+        << session.ScreenText();
+    session.Settle();
+    testing::ExpectSameModes(session.Modes(), before);
+    EXPECT_TRUE(session.Cursor().visible);
+    EXPECT_EQ(session.Cursor().cursorShape, 1) << "the user's own cursor shape while stopped";
+    EXPECT_NE(session.ScreenText().find("[1]+  Stopped"), std::string::npos);
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
+      return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2 &&
+             s.RowText(s.Cursor().row) == c.prompt;
+    })) << "the prompt was not shown again\n"
+        << session.ScreenText();
+    const int row = session.Cursor().row;
+    EXPECT_EQ(session.RowText(row - 1), "tozhelp") << "below the shell's lines";
+    EXPECT_EQ(session.Cursor().column, promptColumn);
+    // The answer shows on the prompt's row (the pause shows none), and what
+    // it leads to on the row below.
+    const std::string answered =
+        std::string(c.prompt) + (c.answer[0] == 'x' ? std::string() : " " + std::string(c.answer)) +
+        "\n" + c.after;
+    session.SendKeys(c.answer);
+    EXPECT_TRUE(session.WaitUntil([&](const PtySession& s) {
+      return s.ScreenText().find(answered) != std::string::npos;
+    })) << session.ScreenText();
+  }
+}
+
+// Stopped, the window grown, then ended as the shell's "kill" does (SIGTERM
+// and SIGCONT): the terminal was given back at the stop and is not given
+// back again with the old size, so the shell's whole window scrolls.
+TEST_F(TerminalLifeTest, EndedWhileStoppedWritesNothing) {
+  PtySession session(AsJob(temp_.path(), {}));
+  const pid_t program = StartJob(session);
+  ASSERT_GT(program, 0);
+  kill(program, SIGTSTP);
+  ASSERT_TRUE(session.WaitUntil([&](const PtySession&) { return ProcessState(program) == 'T'; }))
+      << "the program did not stop";
+  session.Settle();
+  const std::string stopped = session.Output();
+  session.Resize(50, 80);
+  kill(program, SIGTERM);
+  kill(program, SIGCONT);
+  ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+  EXPECT_EQ(session.TermSignal(), SIGTERM);
+  EXPECT_EQ(session.Output(), stopped) << "nothing written after the stop";
+  EXPECT_TRUE(session.ScrollRegionIsFullScreen());
+}
+
+// A resize and an end at once, before the program has learnt the new size:
+// the give-back's region needs no size, so the whole grown window scrolls.
+TEST_F(TerminalLifeTest, GrownAndEndedAtOnce) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    for (int run = 0; run < 10; ++run) {
+      SCOPED_TRACE("signal " + std::to_string(signal) + ", run " + std::to_string(run));
+      PtySession session(InTerminal(temp_.path()));
+      ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+      session.Resize(50, 80);
+      session.Signal(signal);
+      ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+      EXPECT_EQ(session.TermSignal(), signal);
+      EXPECT_TRUE(session.ScrollRegionIsFullScreen());
+    }
+  }
+}
+
+// The shell shares the terminal's open file description with the program:
+// the program's emergency writer has a description of its own, which never
+// waits, and the shared one never turns non-blocking, also while the
+// program gives the terminal back from a signal in the middle of output.
+TEST_F(TerminalLifeTest, SharedDescriptionNeverTurnsNonBlocking) {
+  {
+    SCOPED_TRACE("at the prompt");
+    PtySession session(InTerminal(temp_.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    const pid_t program = session.Pid();
+    EXPECT_EQ(DescriptionFlags(program, 1) & O_NONBLOCK, 0);
+    bool ownNonBlocking = false;
+    for (const int fd : SameFileDescriptors(program, 1)) {
+      ownNonBlocking = ownNonBlocking || (fd > 2 && (DescriptionFlags(program, fd) & O_NONBLOCK));
+    }
+    EXPECT_TRUE(ownNonBlocking) << "a description of its own for the signal's give-back";
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit(20s));
+  }
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("ended during output, run " + std::to_string(run));
+    PtySession session(AsJob(temp_.path(), {}));
+    const pid_t program = StartJob(session);
+    ASSERT_GT(program, 0);
+    session.SendKeys("2c");
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return s.Scrollback().size() > 50; }));
+    // The shell's side: the job parent's standard input is the description.
+    std::atomic<bool> done = false;
+    std::atomic<bool> sawNonBlocking = false;
+    const pid_t shell = session.Pid();
+    std::thread watch([&] {
+      while (!done) {
+        const long flags = DescriptionFlags(shell, 0);
+        sawNonBlocking = sawNonBlocking || (flags >= 0 && (flags & O_NONBLOCK) != 0);
+      }
+    });
+    kill(program, SIGTERM);
+    const bool ended = session.WaitForExit(20s);
+    done = true;
+    watch.join();
+    ASSERT_TRUE(ended) << session.ScreenText();
+    EXPECT_FALSE(sawNonBlocking);
+    EXPECT_TRUE(session.ScrollRegionIsFullScreen());
+  }
+}
+
+// A stop that comes while a write waits for the terminal (here a terminal
+// that does not read for a while) is handled once the frame is written:
+// after the continue the set-up goes out again before any more text, so the
+// view goes on in the text window, every line whole and in order.
+TEST_F(TerminalLifeTest, StopWhileAWriteWaitsFinishesTheFrameFirst) {
+  PtySession session(AsJob(temp_.path(), {}));
+  const pid_t program = StartJob(session);
+  ASSERT_GT(program, 0);
+  session.SendKeys("2c");
+  ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return s.Scrollback().size() > 50; }));
+  // The terminal reads nothing meanwhile: the program's write waits.
+  std::this_thread::sleep_for(300ms);
+  kill(program, SIGTSTP);
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(session.WaitUntil([&](const PtySession&) { return ProcessState(program) == 'T'; }))
+      << "the program did not stop";
+  session.Settle();
+  const std::size_t stoppedAt = session.Output().size();
+  kill(program, SIGCONT);
+  ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
+    return s.Output().find("help line", stoppedAt) != std::string::npos;
+  })) << "the view did not go on";
+  const std::string after = session.Output().substr(stoppedAt);
+  const std::size_t setUp = after.find("\x1b[1;24r");
+  ASSERT_NE(setUp, std::string::npos);
+  EXPECT_LT(setUp, after.find("help line")) << "text went out before the window was set up";
+  kill(program, SIGTERM);
+  ASSERT_TRUE(session.WaitForExit(20s));
+  // Every line the terminal shows, scrolled off or on the screen, is whole
+  // and follows the one before.
+  std::vector<std::string> rows = session.Scrollback();
+  for (int row = 1; row <= session.Rows(); ++row) {
+    rows.push_back(session.RowText(row));
+  }
+  std::vector<int> numbers;
+  for (const std::string& row : rows) {
+    if (row.starts_with("help line ")) {
+      numbers.push_back(std::stoi(row.substr(10)));
+    }
+  }
+  // The last line may be the one the end cut short.
+  for (std::size_t i = 1; i + 1 < numbers.size(); ++i) {
+    EXPECT_EQ(numbers[i], numbers[i - 1] + 1) << "after help line " << numbers[i - 1];
+  }
+}
+
+}  // namespace
+}  // namespace toz::hostile
