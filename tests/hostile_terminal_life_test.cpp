@@ -231,34 +231,32 @@ TEST_F(TerminalLifeTest, SharedDescriptionNeverTurnsNonBlocking) {
 
 // A stop that comes while a write waits for the terminal (here a terminal
 // that does not read for a while) is handled once the frame is written:
-// after the continue the set-up goes out again before any more text, so the
-// view goes on in the text window, every line whole and in order.
+// after the continue the window is set up again before any more text, so
+// the page goes on in the text window, every line whole and in order, and
+// the bottom row stays empty. A first page of 30000 lines, before any
+// prompt has shown the cursor.
 TEST_F(TerminalLifeTest, StopWhileAWriteWaitsFinishesTheFrameFirst) {
-  PtySession session(AsJob(temp_.path(), {}));
+  testing::PtyOptions options = AsJob(temp_.path(), {});
+  options.environment.push_back("TOZPAGELENGTH=30000");
+  PtySession session(options);
   const pid_t program = StartJob(session);
   ASSERT_GT(program, 0);
-  session.SendKeys("2c");
+  session.SendKeys("2");
   ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return s.Scrollback().size() > 50; }));
-  // The terminal reads nothing meanwhile: the program's write waits.
+  // The terminal reads nothing meanwhile: the program's write waits. A
+  // first signal cuts that write short, so that the stop meets a write that
+  // has sent nothing yet.
   std::this_thread::sleep_for(300ms);
+  kill(program, SIGWINCH);
+  std::this_thread::sleep_for(50ms);
   kill(program, SIGTSTP);
   std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(session.WaitUntil([&](const PtySession&) { return ProcessState(program) == 'T'; }))
       << "the program did not stop";
   session.Settle();
-  const std::size_t stoppedAt = session.Output().size();
   kill(program, SIGCONT);
-  ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
-    return s.Output().find("help line", stoppedAt) != std::string::npos;
-  })) << "the view did not go on";
-  const std::string after = session.Output().substr(stoppedAt);
-  const std::size_t setUp = after.find("\x1b[1;24r");
-  ASSERT_NE(setUp, std::string::npos);
-  EXPECT_LT(setUp, after.find("help line")) << "text went out before the window was set up";
-  kill(program, SIGTERM);
-  ASSERT_TRUE(session.WaitForExit(20s));
-  // Every line the terminal shows, scrolled off or on the screen, is whole
-  // and follows the one before.
+  ASSERT_TRUE(session.WaitForText("More(y/n/c)?", 20s)) << session.ScreenText();
+  EXPECT_EQ(session.RowText(25), "") << session.ScreenText();
   std::vector<std::string> rows = session.Scrollback();
   for (int row = 1; row <= session.Rows(); ++row) {
     rows.push_back(session.RowText(row));
@@ -267,12 +265,16 @@ TEST_F(TerminalLifeTest, StopWhileAWriteWaitsFinishesTheFrameFirst) {
   for (const std::string& row : rows) {
     if (row.starts_with("help line ")) {
       numbers.push_back(std::stoi(row.substr(10)));
+      EXPECT_EQ(row, "help line " + std::to_string(numbers.back()));
     }
   }
-  // The last line may be the one the end cut short.
-  for (std::size_t i = 1; i + 1 < numbers.size(); ++i) {
+  ASSERT_FALSE(numbers.empty());
+  EXPECT_EQ(numbers.back(), 30000);
+  for (std::size_t i = 1; i < numbers.size(); ++i) {
     EXPECT_EQ(numbers[i], numbers[i - 1] + 1) << "after help line " << numbers[i - 1];
   }
+  kill(program, SIGTERM);
+  ASSERT_TRUE(session.WaitForExit(20s));
 }
 
 }  // namespace
