@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,18 @@ int EndOfRun(int status) {
   return status;
 }
 
+// Runs `run`: the take-over and the wiring, and then the program. Until the
+// program runs, its trap does not exist: a failure there (no memory for the
+// screen, say) ends as one the trap cannot take, with the failure report row
+// and status 255, after the unwinding gave back what was taken over.
+int ReportingFailuresBeforeTheTrap(const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (...) {
+    return toz::ReportFailureBeforeRun(STDOUT_FILENO);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -50,13 +63,15 @@ int main(int argc, char* argv[]) {
     signal(SIGPIPE, SIG_IGN);
     return toz::WriteAnswer(STDOUT_FILENO, STDERR_FILENO, *answer);
   }
-  toz::Console console = toz::TakeOverConsole();
-  toz::HostFiles files = toz::MakeHostFiles();
-  const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
-  const std::unique_ptr<toz::ReportWriter> report = toz::MakeReportWriter(0, 1, console.output);
-  const std::string searchedHelp = toz::ExistingHelpDirectory(installedHelp);
-  toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
-                                            *files.textInput, environment, *report, console.restore,
-                                            searchedHelp});
-  return EndOfRun(program.Run());
+  return ReportingFailuresBeforeTheTrap([&] {
+    toz::Console console = toz::TakeOverConsole();
+    toz::HostFiles files = toz::MakeHostFiles();
+    const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
+    const std::unique_ptr<toz::ReportWriter> report = toz::MakeReportWriter(0, 1, console.output);
+    const std::string searchedHelp = toz::ExistingHelpDirectory(installedHelp);
+    toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
+                                              *files.textInput, environment, *report,
+                                              console.restore, searchedHelp});
+    return EndOfRun(program.Run());
+  });
 }

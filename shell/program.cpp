@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/check.h"
+#include "base/write_all.h"
 #include "shell/error_messages.h"
 #include "shell/failure_report.h"
 #include "shell/numeric_value.h"
@@ -42,7 +43,15 @@ CaughtFailure CurrentFailure() {
   }
 }
 
+constexpr int kFailureReportStatus = 255;
+
 }  // namespace
+
+int ReportFailureBeforeRun(int outputFd) {
+  const CaughtFailure failure = CurrentFailure();
+  WriteAll(outputFd, FailureReportRow(ErrorMessage(failure.code), failure.where).text());
+  return kFailureReportStatus;
+}
 
 Program::Program(ProgramServices services, TopicMenu menu)
     : services_(std::move(services)),
@@ -145,7 +154,7 @@ int Program::ReportFailure(const CaughtFailure& failure) {
     services_.report.Write("\r\n");
   }
   GiveBackConsole();
-  return 255;
+  return kFailureReportStatus;
 }
 
 void Program::GiveBackConsole() {

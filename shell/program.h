@@ -30,6 +30,12 @@ struct ProgramServices {
 
 using TopicMenu = std::function<void(HelpServices&, HelpState&)>;
 
+// A failure before any Program runs (the console's take-over out of memory,
+// say), which no trap can take yet: called in a catch block, writes the
+// failure report row of the exception being handled to `outputFd` and
+// returns the exit status of a failure report, 255.
+int ReportFailureBeforeRun(int outputFd);
+
 struct CaughtFailure;
 
 // The error trap is the nesting of the steps: the start-up, the menu and the

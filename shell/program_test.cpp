@@ -335,5 +335,40 @@ TEST_F(ProgramTest, BrokenCheckReportsItsPlace) {
   }
 }
 
+// A failure before any program runs (the console's take-over) is written as
+// the failure report row of what was thrown, with status 255.
+TEST(ReportFailureBeforeRunTest, WritesTheRowOfWhatWasThrown) {
+  const SourceLocation where = SourceLocation::current();
+  const struct {
+    const char* what;
+    std::function<void()> fail;
+    std::string row;
+  } cases[] = {
+      {"no memory", [] { throw std::bad_alloc(); },
+       "\r\nOut of string space in module RAZIZIZ  at address 0000:0000\r\n"},
+      {"a failure", [&] { throw Failure(ErrorCode::kDeviceFault, where); },
+       "\r\nDevice fault in module RAZIZIZ  at address " + Location(where) + "\r\n"},
+      {"anything else", [] { throw std::logic_error("bug"); },
+       "\r\nUnprintable error in module RAZIZIZ  at address 0000:0000\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    int status = 0;
+    try {
+      c.fail();
+    } catch (...) {
+      status = ReportFailureBeforeRun(fileno(file));
+    }
+    EXPECT_EQ(status, 255);
+    std::rewind(file);
+    std::string written(256, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    EXPECT_EQ(written, c.row);
+  }
+}
+
 }  // namespace
 }  // namespace toz

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -44,7 +45,8 @@ std::shared_ptr<OutputBuffer> MakeDescriptorOutput(int fd) {
 WindowSize TerminalSize(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    return {size.ws_col, size.ws_row};
+    return {std::min<int>(size.ws_col, kLargestScreenSide),
+            std::min<int>(size.ws_row, kLargestScreenSide)};
   }
   return {};
 }

@@ -18,7 +18,12 @@ struct WindowSize {
   int columns = 80;
   int rows = 25;
 };
-// The size of the terminal on `fd`; 80 x 25 when it cannot be learnt.
+// The most columns and rows the screen keeps. The screen holds every cell,
+// so a terminal that claims more (stty rows 65535 cols 65535) would cost
+// gigabytes; no window a person reads is that large.
+constexpr int kLargestScreenSide = 4096;
+// The size of the terminal on `fd`, each side at most kLargestScreenSide;
+// 80 x 25 when it cannot be learnt.
 WindowSize TerminalSize(int fd);
 
 // The raw input mode: bytes as typed, no echo, no signal from a key but the

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,6 +39,39 @@ TEST(RawModeTest, KeysArriveUnchangedAndOutputFlagsStay) {
   EXPECT_EQ(raw.c_cflag, static_cast<tcflag_t>(CS8 | CREAD));
   EXPECT_EQ(raw.c_cc[VMIN], 0);
   EXPECT_EQ(raw.c_cc[VTIME], 0);
+}
+
+// The size a terminal reports, each side cut to the largest the screen
+// keeps; a size of 0 is no size.
+TEST(WindowSizeTest, IsTheTerminalsUpToTheLargestScreen) {
+  const struct {
+    unsigned short columns;
+    unsigned short rows;
+    int expectedColumns;
+    int expectedRows;
+  } cases[] = {
+      {80, 25, 80, 25},
+      {4096, 4096, 4096, 4096},
+      {65535, 65535, kLargestScreenSide, kLargestScreenSide},
+      {5000, 30, kLargestScreenSide, 30},
+      {132, 4097, 132, kLargestScreenSide},
+      {0, 0, 80, 25},
+  };
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    winsize size{};
+    size.ws_col = c.columns;
+    size.ws_row = c.rows;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    const WindowSize learnt = TerminalSize(slave);
+    EXPECT_EQ(learnt.columns, c.expectedColumns);
+    EXPECT_EQ(learnt.rows, c.expectedRows);
+  }
+  close(slave);
+  close(master);
 }
 
 TEST(RawModeTest, OutputProcessingGoesOffAndNothingElse) {

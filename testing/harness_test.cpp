@@ -103,6 +103,8 @@ TEST(PtySessionTest, SessionEnvironmentAndSize) {
     int columns;
     int rows;
     const char* expected;
+    int reportedColumns = 0;  // told the program instead, when not 0
+    int reportedRows = 0;
   };
   const char* kScript =
       "printf '%s|%s|%s|%s|' \"$TERM\" \"${COLORTERM-none}\" \"$LC_ALL\" \"$LANG\"; stty size";
@@ -113,6 +115,13 @@ TEST(PtySessionTest, SessionEnvironmentAndSize) {
        40,
        10,
        "dumb|truecolor||C.UTF-8|10 40"},
+      {"a size too large to emulate",
+       {},
+       80,
+       25,
+       "xterm-256color|none|C.UTF-8|C.UTF-8|65535 65535",
+       65535,
+       65535},
   };
   for (const Case& row : kCases) {
     SCOPED_TRACE(row.name);
@@ -120,6 +129,8 @@ TEST(PtySessionTest, SessionEnvironmentAndSize) {
     options.environment = row.environment;
     options.columns = row.columns;
     options.rows = row.rows;
+    options.reportedColumns = row.reportedColumns;
+    options.reportedRows = row.reportedRows;
     Finished run(std::move(options));
     EXPECT_EQ(run.session.RowText(1), row.expected);
     EXPECT_EQ(run.session.Rows(), row.rows);

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,17 @@ std::vector<std::string> SessionEnvironment(const std::vector<std::string>& chan
                                   "LC_ALL=C.UTF-8",      "LINES",     "COLUMNS"};
   all.insert(all.end(), changes.begin(), changes.end());
   return MergeEnvironment(all);
+}
+
+// A terminal's size as the kernel holds it, in 16-bit fields.
+winsize WindowSize(int rows, int columns) {
+  if (rows < 1 || rows > 65535 || columns < 1 || columns > 65535) {
+    throw std::invalid_argument("a terminal size is 1 to 65535 each way");
+  }
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  return size;
 }
 
 }  // namespace
@@ -91,15 +103,19 @@ void PtySession::Impl::Start(const PtyOptions& options) {
   std::vector<std::string> envStrings = SessionEnvironment(options.environment);
   std::vector<char*> argv = ToArgv(argvStrings);
   std::vector<char*> envp = ToArgv(envStrings);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  winsize size =
+      WindowSize(options.reportedRows > 0 ? options.reportedRows : options.rows,
+                 options.reportedColumns > 0 ? options.reportedColumns : options.columns);
 
   pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) {
     ThrowErrno("forkpty");
   }
   if (pid == 0) {
+    if (options.addressSpaceLimit > 0) {
+      const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     ExecInChild(options.workingDirectory, argv.data(), envp.data());
   }
   // Another session's program must not inherit this terminal.
@@ -273,9 +289,11 @@ int PtySession::TermSignal() const {
 
 void PtySession::Resize(int rows, int columns) {
   impl_->terminal.Resize(rows, columns);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
+  ReportSize(rows, columns);
+}
+
+void PtySession::ReportSize(int rows, int columns) {
+  const winsize size = WindowSize(rows, columns);
   ioctl(impl_->master, TIOCSWINSZ, &size);
 }
 

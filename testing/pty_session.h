@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -27,6 +28,14 @@ struct PtyOptions {
   // Whether the terminal answers the program's queries (the cursor position
   // report, for one); false plays a terminal that never answers.
   bool answersQueries = true;
+  // The size the pseudo-terminal tells the program, when not 0 (each at most
+  // 65535, a winsize field): larger than `columns` x `rows`, it plays a
+  // terminal too large to emulate, whose screen shows its top left corner.
+  int reportedColumns = 0;
+  int reportedRows = 0;
+  // The program's address-space limit (RLIMIT_AS) in bytes when not 0, set
+  // in the child before it runs the program: a run short of memory.
+  std::uint64_t addressSpaceLimit = 0;
   // The environment starts as the test's own with TERM=xterm-256color,
   // LANG=C.UTF-8 and LC_ALL=C.UTF-8 set and COLORTERM, LINES and COLUMNS
   // unset; `environment` is applied after that.
@@ -103,6 +112,9 @@ class PtySession {
   // emulated screen first, then the pseudo-terminal, whose kernel sends the
   // program SIGWINCH.
   void Resize(int rows, int columns);
+  // Changes only the size the pseudo-terminal tells the program (the kernel
+  // sends SIGWINCH); the emulated screen stays as it is.
+  void ReportSize(int rows, int columns);
   // Sends `signal` to the program.
   void Signal(int signal);
   pid_t Pid() const;

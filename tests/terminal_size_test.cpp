@@ -1,13 +1,15 @@
 // The program in a terminal that is resized while it runs, or small from the
-// start, and on terminals without a cursor shape: later lines wrap at the
-// width of the moment, the bottom row stays spare, a page and its prompt fit
-// the window, and the give-back leaves the whole screen of the moment as the
-// scrolling region.
+// start, or larger than any screen, and on terminals without a cursor shape:
+// later lines wrap at the width of the moment, the bottom row stays spare, a
+// page and its prompt fit the window, and the give-back leaves the whole
+// screen of the moment as the scrolling region.
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "testing/pty_session.h"
@@ -72,6 +74,33 @@ void ExpectGivenBackAtItsSize(PtySession& session) {
   EXPECT_EQ(session.ExitStatus(), 0);
   ExpectTerminalGivenBack(session, FreshModes());
 }
+
+// The largest size a terminal can tell, each side a 16-bit field.
+constexpr int kLargestTerminalSide = 65535;
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// The peak resident memory of the running process `pid` in KiB (VmHWM in
+// its status), or -1.
+long PeakResidentKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return -1;
+}
+
+// AddressSanitizer, which the sanitizer build gives the program too,
+// reserves terabytes of address space at start-up: under an address-space
+// limit such a program cannot start at all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceReserved = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSpaceReserved = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSpaceReserved = false;
+#endif
 
 class TerminalSizeTest : public ::testing::Test {
  protected:
@@ -190,6 +219,78 @@ TEST_F(TerminalSizeTest, NoCursorShapeWhereTheTerminalHasNone) {
     EXPECT_FALSE(HasCursorShape(session.Output())) << "a DECSCUSR sequence";
     EXPECT_EQ(session.ExitStatus(), 0);
   }
+}
+
+// A terminal that tells the largest size there is (stty rows 65535 cols
+// 65535), from the start or by a resize at the menu, is taken as the largest
+// screen the program keeps: the menu comes at once with bounded memory, also
+// in an address space of 1 GiB, and a topic pages to its prompt without a
+// failure. The emulated screen, 80 x 25, shows the top left corner.
+TEST_F(TerminalSizeTest, TheLargestTerminalIsTheLargestScreen) {
+  const struct {
+    const char* name;
+    bool fromTheStart;  // else resized at the menu
+    std::uint64_t addressSpace;
+  } cases[] = {
+      {"from the start", true, 0},
+      {"from the start in 1 GiB", true, 1024 * kMiB},
+      {"resized at the menu in 1 GiB", false, 1024 * kMiB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.addressSpace > 0 && kAddressSpaceReserved) {
+      continue;
+    }
+    testing::PtyOptions options = InTerminal(temp_.path());
+    options.addressSpaceLimit = c.addressSpace;
+    if (c.fromTheStart) {
+      options.reportedRows = kLargestTerminalSide;
+      options.reportedColumns = kLargestTerminalSide;
+    }
+    PtySession session(options);
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    if (!c.fromTheStart) {
+      session.ReportSize(kLargestTerminalSide, kLargestTerminalSide);
+      session.Settle();
+    }
+    const std::size_t asked = session.Output().size();
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) {
+      return s.Output().find("More(y/n/c)?", asked) != std::string::npos;
+    })) << session.ScreenText();
+    const long peakKib = PeakResidentKib(session.Pid());
+    EXPECT_GT(peakKib, 0);
+    EXPECT_LT(peakKib, static_cast<long>(256 * kMiB / 1024));
+    session.SendKeys("nkq");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_EQ(session.Output().find("Help utility error"), std::string::npos);
+    ExpectTerminalGivenBack(session, FreshModes());
+  }
+}
+
+// Where the screen's memory cannot be had (16 MiB of address space, of which
+// the program itself takes a few), the take-over fails before the program's
+// trap exists: the failure report row and status 255, the terminal given
+// back, and no word from the C++ runtime.
+TEST_F(TerminalSizeTest, NoMemoryForTheScreenEndsWithTheFailureReport) {
+  if (kAddressSpaceReserved) {
+    GTEST_SKIP() << "a sanitized program cannot start under an address-space limit";
+  }
+  testing::PtyOptions options = InTerminal(temp_.path());
+  options.addressSpaceLimit = 16 * kMiB;
+  options.reportedRows = kLargestTerminalSide;
+  options.reportedColumns = kLargestTerminalSide;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+  EXPECT_EQ(session.ExitStatus(), 255);
+  const std::string& output = session.Output();
+  EXPECT_NE(output.find("\nOut of string space in module RAZIZIZ  at address 0000:0000\r"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Enter(1-A, Q to quit)?"), std::string::npos) << output;
+  ExpectTerminalGivenBack(session, FreshModes());
 }
 
 }  // namespace
