@@ -29,16 +29,6 @@ namespace {
 using testing::PtySession;
 using testing::TempDir;
 
-// Far more output than a pipe or a terminal takes in one go, so the program
-// is still writing when the signal comes.
-std::string HugeHelpFile() {
-  std::string text;
-  for (int i = 1; i <= 200000; ++i) {
-    text += "help line " + std::to_string(i) + "\r\n";
-  }
-  return text;
-}
-
 struct SignalCase {
   const char* name;
   int signal;
@@ -66,7 +56,9 @@ bool IsRunning(pid_t pid) {
 
 class HostileSignalTest : public ::testing::Test {
  protected:
-  HostileSignalTest() { temp_.Write("toz64.doc", HugeHelpFile()); }
+  // Far more output than a pipe or a terminal takes in one go, so the
+  // program is still writing when the signal comes.
+  HostileSignalTest() { temp_.Write("toz64.doc", NumberedHelpLines(200000)); }
   TempDir temp_;
 };
 

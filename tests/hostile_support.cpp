@@ -455,4 +455,12 @@ bool StoppedTimes(pid_t parent, int count) {
   return text == "stops " + std::to_string(count);
 }
 
+std::string NumberedHelpLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += "help line " + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
 }  // namespace toz::hostile

@@ -128,6 +128,9 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
 // Every byte value from `first` to `last`, without those in `except`.
 std::string ByteRange(int first, int last, std::string_view except = "");
 
+// A help file of `count` lines "help line 1" to "help line COUNT", CR LF ends.
+std::string NumberedHelpLines(int count);
+
 // Job control, as a shell does it (testing/job_parent): the state letter of
 // `pid` in /proc (R, S, T for stopped, ...); the program's own process under
 // the job parent; the program under the job parent with `flags`

@@ -26,14 +26,6 @@ namespace {
 using testing::PtySession;
 using testing::TempDir;
 
-std::string ManyLines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) {
-    text += "help line " + std::to_string(i) + "\r\n";
-  }
-  return text;
-}
-
 // The file status flags of descriptor `fd` of process `pid` (its open file
 // description's), from /proc; -1 when it cannot be read.
 long DescriptionFlags(pid_t pid, int fd) {
@@ -73,7 +65,7 @@ std::vector<int> SameFileDescriptors(pid_t pid, int fd) {
 
 class TerminalLifeTest : public ::testing::Test {
  protected:
-  TerminalLifeTest() { temp_.Write("toz64.doc", ManyLines(100000)); }
+  TerminalLifeTest() { temp_.Write("toz64.doc", NumberedHelpLines(100000)); }
 
   // The program as a job of a shell that reports its stops, at its first
   // prompt; its pid.
