@@ -475,5 +475,50 @@ TEST(ScreenModelTest, RetakeSendsTheCursorStateAgain) {
   EXPECT_EQ(renderer.log, (std::vector<std::string>{"show", "cursor 7,2"}));
 }
 
+// After a continue with the shell's lines written below the program's, the
+// row the program waits on is drawn again at the cursor (on the row below
+// when the cursor is not at column 1, scrolling at the window's bottom), in
+// its own colours, and the output position goes on after it.
+TEST(ScreenModelTest, RedrawRowAtDrawsTheWaitingRowAtTheCursor) {
+  const struct {
+    const char* name;
+    int cursorRow;
+    int cursorColumn;
+    std::vector<std::string> log;
+    int row;
+  } cases[] = {
+      {"at column 1", 9, 1, {"text 9,1 Go 14", "text 9,3 ?  15", "show", "cursor 9,5"}, 9},
+      {"after the shell's prompt",
+       9,
+       3,
+       {"text 10,1 Go 14", "text 10,3 ?  15", "show", "cursor 10,5"},
+       10},
+      {"on the window's last row",
+       24,
+       3,
+       {"scroll 15", "text 24,1 Go 14", "text 24,3 ?  15", "show", "cursor 24,5"},
+       24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingRenderer renderer;
+    ScreenModel screen(kWidth, kHeight, 5, 1, renderer);
+    screen.SetColor(14, 0);
+    screen.Print("Go");
+    screen.SetColor(15, 0);
+    screen.Print("? ");
+    screen.ShowCursor();
+    renderer.log.clear();
+    screen.RedrawRowAt(kWidth, kHeight, c.cursorRow, c.cursorColumn);
+    EXPECT_EQ(renderer.log, c.log);
+    EXPECT_EQ(screen.Row(), c.row);
+    EXPECT_EQ(screen.FitColumn(), 5);
+    EXPECT_EQ(screen.CellAt(c.row, 1).byte, 'G');
+    EXPECT_EQ(screen.CellAt(c.row, 3).attribute, 15);
+    screen.Print("y");
+    EXPECT_EQ(screen.CellAt(c.row, 5).byte, 'y') << "the output goes on after the prompt";
+  }
+}
+
 }  // namespace
 }  // namespace toz
