@@ -98,10 +98,25 @@ std::optional<CursorPosition> AskCursorPosition(
     std::chrono::milliseconds timeout,
     std::string& typedAhead,
     const std::function<std::chrono::steady_clock::time_point()>& now) {
-  WriteAll(outputFd, "\x1b[6n");  // DSR 6: report the cursor position
+  FencedAnswers answers = AskBeforeCursorReport(inputFd, outputFd, {}, timeout, now);
+  typedAhead += answers.beforeReport;
+  typedAhead += answers.afterReport;
+  return answers.position;
+}
+
+FencedAnswers AskBeforeCursorReport(
+    int inputFd,
+    int outputFd,
+    std::string_view question,
+    std::chrono::milliseconds timeout,
+    const std::function<std::chrono::steady_clock::time_point()>& now) {
+  std::string asked(question);
+  asked += "\x1b[6n";  // DSR 6: report the cursor position
+  WriteAll(outputFd, asked);
   const auto deadline = now() + timeout;
   CursorReportScanner scanner;
-  std::string arrived;
+  FencedAnswers answers;
+  std::string& arrived = answers.beforeReport;
   // The time-out holds however fast keys come: the wait ends at the
   // deadline, not when the input is first found empty.
   for (auto left = deadline - now(); left > left.zero(); left = deadline - now()) {
@@ -120,16 +135,16 @@ std::optional<CursorPosition> AskCursorPosition(
       const std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
       arrived.append(piece);
       if (const auto report = scanner.Scan(piece)) {
-        typedAhead.append(arrived, 0, report->start);
-        typedAhead.append(arrived, report->end);
-        return report->position;
+        answers.afterReport = arrived.substr(report->end);
+        arrived.resize(report->start);
+        answers.position = report->position;
+        return answers;
       }
     } else if ((got == 0 || errno != EINTR) && (source.revents & (POLLHUP | POLLERR)) != 0) {
       break;
     }
   }
-  typedAhead += arrived;
-  return std::nullopt;
+  return answers;
 }
 
 }  // namespace toz

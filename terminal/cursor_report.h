@@ -52,6 +52,25 @@ class CursorReportScanner {
 // complete report is there.
 std::optional<CursorReport> FindCursorReport(std::string_view bytes);
 
+// What came back for a question asked just before the cursor position
+// question: the terminal answers in order, so its answer to the first one
+// stands before the report, and a terminal that does not take the question
+// has given nothing by then.
+struct FencedAnswers {
+  std::optional<CursorPosition> position;
+  std::string beforeReport;  // every byte that came, when no report did
+  std::string afterReport;
+};
+
+// Sends `question` and then ESC [ 6 n in one write on `outputFd` and reads
+// `inputFd` (in raw mode) until the cursor report, `timeout` at most.
+FencedAnswers AskBeforeCursorReport(
+    int inputFd,
+    int outputFd,
+    std::string_view question,
+    std::chrono::milliseconds timeout,
+    const std::function<std::chrono::steady_clock::time_point()>& now);
+
 // Asks the terminal where its cursor is (ESC [ 6 n on `outputFd`, the answer
 // read from `inputFd`, which must be in raw mode), waiting `timeout` at most,
 // however much else arrives. Every other byte that arrives meanwhile is a key

@@ -5,17 +5,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "console/plain_screen.h"
+#include "terminal/background_report.h"
 #include "terminal/cursor_report.h"
 #include "terminal/host_locale.h"
 #include "terminal/key_reader.h"
 #include "terminal/terminal_codes.h"
 #include "terminal/terminal_owner.h"
 #include "terminal/terminal_screen.h"
+#include "terminal/theme.h"
 
 namespace toz {
 namespace {
@@ -65,8 +68,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
     codes = LoadTerminalCodes(fds.output);
   }
   WindowSize size = TerminalSize(fds.SizeFd());
-  RendererOptions options{std::max(size.columns, 1), std::max(size.rows, 2), locale.utf8,
-                          locale.directColor};
+  RendererOptions options{std::max(size.columns, 1), std::max(size.rows, 2), locale.utf8, {}};
   if (!codes) {
     // A terminal that cannot show the screen still gets no byte of a text
     // that would act on it.
@@ -79,12 +81,20 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
   // Without an answer the program acts as if started from a prompt on the
   // bottom row: column 1 of row H.
   CursorPosition start{options.height, 1};
+  std::optional<unsigned> background;
   if (fds.CanAsk()) {
-    if (auto reported = AskCursorPosition(fds.input, fds.output, kCursorReportWait, typedAhead)) {
+    // The background is asked only where the terminal is known to take the
+    // question, like the cursor shape: others might show it as text.
+    const StartUpAnswers answers =
+        AskCursorAndBackground(fds.input, fds.output, KnownToTakeCursorShape(std::getenv("TERM")),
+                               kCursorReportWait, typedAhead);
+    background = answers.background;
+    if (const auto& reported = answers.cursor) {
       start = {std::clamp(reported->row, 1, options.height),
                std::clamp(reported->column, 1, options.width)};
     }
   }
+  options.theme = ReadTheme(background, locale.directColor, codes->colors);
   auto terminal = std::make_shared<TerminalScreen>(out, std::move(*codes), options, start.row,
                                                    start.column, owner, attend);
   return {terminal, terminal};

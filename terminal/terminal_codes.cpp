@@ -124,6 +124,7 @@ std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
   codes.autowrapOff = StringOr("rmam", codes.autowrapOff);
   codes.autowrapOn = StringOr("smam", codes.autowrapOn);
   codes.resetAttributes = StringOr("sgr0", codes.resetAttributes);
+  codes.colors = TerminfoNumber("colors").value_or(codes.colors);
   LoadCursorShape(codes);
   return codes;
 }

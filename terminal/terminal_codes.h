@@ -30,6 +30,9 @@ struct TerminalCodes {
   // terminal that does not take a cursor shape.
   std::string underlineCursor;
   std::string defaultCursor;
+  // How many colours the terminal's entry says it has: 256 and more means
+  // the fixed palette above the 16 theme colours is there.
+  int colors = 8;
 };
 
 // The ECMA-48 and xterm sequences, for a terminal without terminfo entries.

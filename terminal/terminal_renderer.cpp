@@ -10,14 +10,6 @@
 namespace toz {
 namespace {
 
-// PC colour numbers in the order of the ANSI colours (PC 1 is blue, ANSI 1 red).
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The standard VGA text palette; brown is AA5500, not dark yellow.
-constexpr unsigned kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 // The length of the stretch at the front of `bytes` that is printable ASCII
 // (20h..7Eh), each byte its own glyph.
 std::size_t AsciiRun(std::string_view bytes) {
@@ -231,14 +223,18 @@ std::string TerminalRenderer::CheapestMove(int row, int column) const {
   return best;
 }
 
+// Only the codes that show differently go out: on some themes two PC colours
+// look the same, and with no colours at all only blinking is left.
 void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
   int foreground = attribute & 15;
   int background = (attribute >> 4) & 7;
   bool blink = (attribute & 0x80) != 0;
   std::string codes;
   auto add = [&codes](const std::string& code) {
-    codes += codes.empty() ? "" : ";";
-    codes += code;
+    if (!code.empty()) {
+      codes += codes.empty() ? "" : ";";
+      codes += code;
+    }
   };
   if (attribute_ == kUnknown) {
     log_.RecordDisplay(DisplayMode::kColours, codes_.resetAttributes);
@@ -252,25 +248,24 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
     if ((attribute_ & 0x80) != (attribute & 0x80)) {
       add(blink ? "5" : "25");
     }
-    if ((attribute_ & 15) != foreground) {
-      add(ColorCode(foreground, false));
+    const std::string foregroundCode = ColorCode(foreground, false);
+    if (foregroundCode != ColorCode(attribute_ & 15, false)) {
+      add(foregroundCode);
     }
-    if (((attribute_ >> 4) & 7) != background) {
-      add(ColorCode(background, true));
+    const std::string backgroundCode = ColorCode(background, true);
+    if (backgroundCode != ColorCode((attribute_ >> 4) & 7, true)) {
+      add(backgroundCode);
     }
   }
-  out_ += "\x1b[" + codes + "m";
   attribute_ = attribute;
+  if (codes.empty()) {
+    return;
+  }
+  out_ += "\x1b[" + codes + "m";
 }
 
 std::string TerminalRenderer::ColorCode(int color, bool background) const {
-  if (options_.directColor) {
-    unsigned rgb = kVgaRgb[color];
-    return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb >> 16) + ';' +
-           std::to_string((rgb >> 8) & 0xFF) + ';' + std::to_string(rgb & 0xFF);
-  }
-  int base = background ? 40 : (color >= 8 ? 90 : 30);
-  return std::to_string(base + kAnsiOfPc[color & 7]);
+  return SgrColor(options_.theme, color, background);
 }
 
 }  // namespace toz

@@ -11,14 +11,15 @@
 #include "console/screen_model.h"
 #include "terminal/terminal_codes.h"
 #include "terminal/terminal_record.h"
+#include "terminal/theme.h"
 
 namespace toz {
 
 struct RendererOptions {
   int width = 80;
   int height = 25;
-  bool utf8 = true;          // glyphs as UTF-8, else ASCII stand-ins
-  bool directColor = false;  // exact VGA colours as 24-bit RGB
+  bool utf8 = true;  // glyphs as UTF-8, else ASCII stand-ins
+  Theme theme;       // how the PC colours are shown
 };
 
 class TerminalRenderer : public ScreenRenderer {

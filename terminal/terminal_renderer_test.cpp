@@ -30,7 +30,8 @@ class TerminalRendererTest : public ::testing::Test {
     return sent;
   }
   TerminalRenderer Make(bool utf8 = true, bool directColor = false) {
-    return TerminalRenderer(Ecma48Codes(), {80, 25, utf8, directColor}, out_, log_);
+    const Theme theme{Backdrop::kUnknown, directColor ? ColorDepth::kDirect : ColorDepth::k16};
+    return TerminalRenderer(Ecma48Codes(), {80, 25, utf8, theme}, out_, log_);
   }
 
   RecordedDisplay log_;
@@ -60,6 +61,36 @@ TEST_F(TerminalRendererTest, DirectColourSendsVgaRgb) {
   EXPECT_EQ(Take(), std::string(kSetUp) + "\x1b[1;1H\x1b[0;38;2;170;85;0;48;2;0;0;170mx");
   renderer.PlaceText(1, 2, "y", 0x1C);
   EXPECT_EQ(Take(), "\x1b[38;2;255;85;85my");
+}
+
+// Where two PC colours look alike, a change between them sends nothing; with
+// no colours at all only the reset and blinking are left.
+TEST_F(TerminalRendererTest, OnlyWhatShowsDifferentlyIsSent) {
+  const struct {
+    const char* name;
+    Theme theme;
+    const char* first;
+    const char* yellow;
+    const char* blinking;
+  } cases[] = {
+      {"no colour", {Backdrop::kLight, ColorDepth::kDirect, true}, "\x1b[0m", "", "\x1b[5m"},
+      {"light, 16 colours", {Backdrop::kLight, ColorDepth::k16}, "\x1b[0;39;49m", "", "\x1b[5m"},
+      {"dark, 16 colours",
+       {Backdrop::kDark, ColorDepth::k16},
+       "\x1b[0;37;49m",
+       "\x1b[93m",
+       "\x1b[5m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRenderer renderer(Ecma48Codes(), {80, 25, true, c.theme}, out_, log_);
+    renderer.PlaceText(1, 1, "a", 0x07);
+    EXPECT_EQ(Take(), std::string(kSetUp) + "\x1b[1;1H" + c.first + "a");
+    renderer.PlaceText(1, 2, "b", 0x0E);
+    EXPECT_EQ(Take(), std::string(c.yellow) + "b");
+    renderer.PlaceText(1, 3, "c", 0x8E);
+    EXPECT_EQ(Take(), std::string(c.blinking) + "c");
+  }
 }
 
 TEST_F(TerminalRendererTest, CheapestMoves) {
@@ -178,7 +209,7 @@ TEST_F(TerminalRendererTest, NoCursorShapeWithoutTheCapability) {
   TerminalCodes codes = Ecma48Codes();
   codes.underlineCursor.clear();
   codes.defaultCursor.clear();
-  TerminalRenderer renderer(codes, {80, 25, true, false}, out_, log_);
+  TerminalRenderer renderer(codes, {80, 25, true, {}}, out_, log_);
   renderer.ShowCursor();
   EXPECT_EQ(Take(), "\x1b[?25h");
   renderer.GiveBack(4, 1);
@@ -216,7 +247,7 @@ TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
 TEST_F(TerminalRendererTest, RegionWithoutASizelessFormTakesTheSize) {
   TerminalCodes codes = Ecma48Codes();
   codes.wholeScreenRegion.clear();
-  TerminalRenderer renderer(codes, {80, 25, true, false}, out_, log_);
+  TerminalRenderer renderer(codes, {80, 25, true, {}}, out_, log_);
   renderer.PlaceText(3, 1, "a", 0x07);
   EXPECT_EQ(log_.DisplayUndo(),
             "\x1b[m\x1b"

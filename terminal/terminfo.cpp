@@ -40,6 +40,11 @@ std::optional<std::string> TerminfoString(const char* name) {
   return WithoutPadding(value);
 }
 
+std::optional<int> TerminfoNumber(const char* name) {
+  const int value = tigetnum(name);
+  return value < 0 ? std::nullopt : std::optional<int>(value);
+}
+
 std::string TerminfoFormat(const std::string& capability, int first, int second) {
   const char* result = tiparm(capability.c_str(), first, second);
   return result == nullptr ? std::string() : WithoutPadding(result);

@@ -13,6 +13,9 @@ bool LoadTerminfo(int fd);
 // The string capability `name` of the loaded entry, without padding; none
 // when the terminal lacks it.
 std::optional<std::string> TerminfoString(const char* name);
+// The numeric capability `name` of the loaded entry; none when the
+// terminal lacks it.
+std::optional<int> TerminfoNumber(const char* name);
 // `capability` with its parameters filled in (tiparm), without padding.
 std::string TerminfoFormat(const std::string& capability, int first, int second = 0);
 

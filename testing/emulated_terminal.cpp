@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace toz::testing {
 namespace {
@@ -126,6 +127,16 @@ struct EmulatedTerminal::Callbacks {
     ++static_cast<EmulatedTerminal*>(user)->bells_;
     return 1;
   }
+  // libvterm hands on the OSC strings it does not know; the background
+  // question is answered after whatever it has answered before it.
+  static int Osc(const char* command, size_t length, void* user) {
+    auto* self = static_cast<EmulatedTerminal*>(user);
+    if (std::string_view(command, length) == "11;?" && !self->backgroundReply_.empty()) {
+      self->replies_ += self->TakeReplies();
+      self->replies_ += self->backgroundReply_;
+    }
+    return 1;
+  }
   static int PushLine(int columns, const VTermScreenCell* cells, void* user) {
     std::string text;
     for (int i = 0; i < columns; ++i) {
@@ -149,6 +160,16 @@ constexpr VTermScreenCallbacks kCallbacks = {
     .sb_popline = nullptr,
 };
 
+constexpr VTermParserCallbacks kFallbacks = {
+    .text = nullptr,
+    .control = nullptr,
+    .escape = nullptr,
+    .csi = nullptr,
+    .osc = &EmulatedTerminal::Callbacks::Osc,
+    .dcs = nullptr,
+    .resize = nullptr,
+};
+
 }  // namespace
 
 EmulatedTerminal::EmulatedTerminal(int rows, int columns)
@@ -159,6 +180,7 @@ EmulatedTerminal::EmulatedTerminal(int rows, int columns)
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  vterm_screen_set_unrecognised_fallbacks(screen_, &kFallbacks, this);
   vterm_screen_reset(screen_, 1);
 }
 
@@ -179,7 +201,7 @@ void EmulatedTerminal::Feed(std::string_view bytes) {
 }
 
 std::string EmulatedTerminal::TakeReplies() {
-  std::string replies;
+  std::string replies = std::exchange(replies_, std::string());
   char buffer[256];
   size_t count;
   while ((count = vterm_output_read(vterm_, buffer, sizeof buffer)) > 0) {

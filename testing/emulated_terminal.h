@@ -24,6 +24,10 @@ class EmulatedTerminal {
   void Feed(std::string_view bytes);
   // What the terminal has answered since the last call (cursor reports...).
   std::string TakeReplies();
+  // The terminal answers a question for its background colour (OSC 11 ;
+  // ?) with `reply`, in order with its other answers; empty: it does not
+  // answer, as libvterm itself does not.
+  void AnswerBackgroundWith(std::string reply) { backgroundReply_ = std::move(reply); }
 
   // The window changes size, as a user drags it; libvterm keeps what fits.
   void Resize(int rows, int columns);
@@ -53,6 +57,9 @@ class EmulatedTerminal {
   bool cursorBlink_ = true;
   int bells_ = 0;
   std::vector<std::string> scrollback_;
+  std::string backgroundReply_;
+  // Answers taken out of libvterm's output early, to keep their order.
+  std::string replies_;
 };
 
 }  // namespace toz::testing

@@ -162,6 +162,18 @@ TEST(PtySessionTest, CursorPositionReportAnswersFromThePrefilledScreen) {
   EXPECT_EQ(session.Output().find("before"), std::string::npos) << "prefill is not output";
 }
 
+// The terminal answers the background question in its place among the
+// other answers: after a report asked before it, before one asked after.
+TEST(PtySessionTest, BackgroundQuestionIsAnsweredInOrder) {
+  PtyOptions options = Shell(
+      "stty raw -echo; printf '\\033[6n\\033]11;?\\033\\\\\\033[6n';"
+      " dd bs=1 count=27 2>/dev/null | od -An -c | tr -d ' \\n'");
+  options.backgroundReply = "\x1b]11;rgb:0/0/0\a";
+  PtySession session(std::move(options));
+  EXPECT_TRUE(session.WaitForText("033[1;1R033]11;rgb:0/0/0\\a033[1;1R")) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForExit());
+}
+
 TEST(PtySessionTest, KeysReachTheProgramAsBytes) {
   PtySession session(
       Shell("stty raw -echo; printf ready; dd bs=1 count=4 2>/dev/null | od -An -tx1"));

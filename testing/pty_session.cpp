@@ -40,11 +40,12 @@ constexpr milliseconds kSendLimit{10000};
 }
 
 // What a terminal session starts with unless the test says otherwise: a
-// 256-colour xterm without direct colour, a UTF-8 locale, and no LINES or
-// COLUMNS from the test's own terminal to override the window size.
+// 256-colour xterm without direct colour, a UTF-8 locale, no theme hints or
+// colour choice of the test's own, and no LINES or COLUMNS from the test's
+// own terminal to override the window size.
 std::vector<std::string> SessionEnvironment(const std::vector<std::string>& changes) {
-  std::vector<std::string> all = {"TERM=xterm-256color", "COLORTERM", "LANG=C.UTF-8",
-                                  "LC_ALL=C.UTF-8",      "LINES",     "COLUMNS"};
+  std::vector<std::string> all = {"TERM=xterm-256color", "COLORTERM",      "COLORFGBG", "NO_COLOR",
+                                  "LANG=C.UTF-8",        "LC_ALL=C.UTF-8", "LINES",     "COLUMNS"};
   all.insert(all.end(), changes.begin(), changes.end());
   return MergeEnvironment(all);
 }
@@ -98,6 +99,7 @@ void PtySession::Impl::Start(const PtyOptions& options) {
   // terminal's answers to it are nobody's.
   terminal.Feed(options.prefill);
   terminal.TakeReplies();
+  terminal.AnswerBackgroundWith(options.backgroundReply);
 
   std::vector<std::string> argvStrings = options.argv;
   std::vector<std::string> envStrings = SessionEnvironment(options.environment);

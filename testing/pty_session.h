@@ -36,9 +36,12 @@ struct PtyOptions {
   // The program's address-space limit (RLIMIT_AS) in bytes when not 0, set
   // in the child before it runs the program: a run short of memory.
   std::uint64_t addressSpaceLimit = 0;
+  // What the terminal answers when asked for its background colour (OSC 11
+  // ; ?), such as "\x1b]11;rgb:ffff/ffff/ffff\x1b\\"; empty: no answer.
+  std::string backgroundReply;
   // The environment starts as the test's own with TERM=xterm-256color,
-  // LANG=C.UTF-8 and LC_ALL=C.UTF-8 set and COLORTERM, LINES and COLUMNS
-  // unset; `environment` is applied after that.
+  // LANG=C.UTF-8 and LC_ALL=C.UTF-8 set and COLORTERM, COLORFGBG, NO_COLOR,
+  // LINES and COLUMNS unset; `environment` is applied after that.
 };
 
 // A cell of the emulated screen. `foreground` and `background` are the

@@ -342,6 +342,14 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
         at += 3;  // the ASCII character set, part of terminfo's sgr0
         continue;
       }
+      // The background question, asked once and only with the position
+      // request, which fences its answer.
+      constexpr std::string_view kBackgroundQuestion = "\x1b]11;?\x1b\\\x1b[6n";
+      if (next == ']' && positionRequests == 0 &&
+          output.substr(at).starts_with(kBackgroundQuestion)) {
+        at += kBackgroundQuestion.size() - 4;
+        continue;
+      }
       if (next != '[') {
         return Refuse(output, at, "escape sequence other than CSI");
       }

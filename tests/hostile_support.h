@@ -118,7 +118,8 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
 // the ones a screen renderer sends: printable text (valid UTF-8 without C1
 // code points when `utf8`, plain ASCII otherwise), CR, LF, BS, BEL and SI,
 // cursor, colour and cursor-shape sequences of the common terminfo entries,
-// and at most one cursor position request.
+// and at most one cursor position request, which the background colour
+// question may come just before.
 ::testing::AssertionResult OnlyRendererControls(std::string_view output, bool utf8 = true);
 
 // Equal bytes; when not, the sizes and the first difference with some
