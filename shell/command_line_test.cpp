@@ -65,7 +65,7 @@ TEST(UsageTextTest, NamesTheKeysTheVariablesAndTheSearchOrder) {
   const std::string usage = UsageText("/opt/share/tozhelp/help");
   for (const char* part :
        {"Usage: tozhelp [--help | --version]\n", "More(y/n/c)?", "TOZPAGELENGTH", "TOZCONFIG",
-        "PATH", "current directory, then in TOZCONFIG",
+        "PATH", "NO_COLOR", "COLORFGBG", "current directory, then in TOZCONFIG",
         "last in the installed help\ndirectory /opt/share/tozhelp/help.\n", "--version"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
