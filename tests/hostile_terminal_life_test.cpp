@@ -127,9 +127,13 @@ TEST_F(TerminalLifeTest, CtrlZStopsAndFgShowsThePromptAgain) {
     EXPECT_EQ(session.Cursor().column, promptColumn);
     // The answer shows on the prompt's row (the pause shows none), and what
     // it leads to on the row below.
-    const std::string answered =
-        std::string(c.prompt) + (c.answer[0] == 'x' ? std::string() : " " + std::string(c.answer)) +
-        "\n" + c.after;
+    std::string answered = c.prompt;
+    if (c.answer[0] != 'x') {
+      answered += ' ';
+      answered += c.answer;
+    }
+    answered += '\n';
+    answered += c.after;
     session.SendKeys(c.answer);
     EXPECT_TRUE(session.WaitUntil([&](const PtySession& s) {
       return s.ScreenText().find(answered) != std::string::npos;
