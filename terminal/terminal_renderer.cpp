@@ -248,11 +248,11 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
     if ((attribute_ & 0x80) != (attribute & 0x80)) {
       add(blink ? "5" : "25");
     }
-    const std::string foregroundCode = ColorCode(foreground, false);
+    const std::string& foregroundCode = ColorCode(foreground, false);
     if (foregroundCode != ColorCode(attribute_ & 15, false)) {
       add(foregroundCode);
     }
-    const std::string backgroundCode = ColorCode(background, true);
+    const std::string& backgroundCode = ColorCode(background, true);
     if (backgroundCode != ColorCode((attribute_ >> 4) & 7, true)) {
       add(backgroundCode);
     }
@@ -264,8 +264,13 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
   out_ += "\x1b[" + codes + "m";
 }
 
-std::string TerminalRenderer::ColorCode(int color, bool background) const {
-  return SgrColor(options_.theme, color, background);
+const std::string& TerminalRenderer::ColorCode(int color, bool background) {
+  std::optional<std::string>& code =
+      colorCodes_[static_cast<std::size_t>(color + (background ? 16 : 0))];
+  if (!code) {
+    code = SgrColor(options_.theme, color, background);
+  }
+  return *code;
 }
 
 }  // namespace toz

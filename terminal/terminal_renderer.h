@@ -71,7 +71,7 @@ class TerminalRenderer : public ScreenRenderer {
     }
   }
   void ChangeAttribute(std::uint8_t attribute);
-  std::string ColorCode(int color, bool background) const;
+  const std::string& ColorCode(int color, bool background);
   void AppendGlyphs(std::string_view bytes);
   void PlaceRun(int row, int column, std::string_view bytes, std::uint8_t attribute, bool plain);
 
@@ -96,6 +96,10 @@ class TerminalRenderer : public ScreenRenderer {
   int cursorColumn_ = kUnknown;
   int attribute_ = kUnknown;
   std::array<Glyph, 256> glyphs_;
+  // The SGR parameters of each PC colour on this theme, foregrounds 0..15
+  // then backgrounds 0..7, each made when first needed and kept: the theme
+  // is fixed for the run.
+  std::array<std::optional<std::string>, 24> colorCodes_;
 };
 
 }  // namespace toz
