@@ -59,11 +59,6 @@ void TerminalRecord::PushDisplay(DisplayMode mode, std::string_view undo) {
   std::memcpy(change->undo, undo.data(), change->size);
 }
 
-bool TerminalRecord::DisplayRecorded(DisplayMode mode) const {
-  return std::any_of(display_, display_ + displayCount_,
-                     [mode](const DisplayChange& change) { return change.mode == mode; });
-}
-
 bool TerminalRecord::DisplayHolds(DisplayMode mode, std::string_view undo) const {
   return std::any_of(display_, display_ + displayCount_, [mode, undo](const DisplayChange& change) {
     return change.mode == mode && std::string_view(change.undo, change.size) == undo;

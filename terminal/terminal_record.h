@@ -54,7 +54,6 @@ class TerminalRecord {
 
   // `signal` had `previous` before the program changed it.
   void PushSignal(int signal, const struct sigaction& previous);
-  bool SignalRecorded(int signal) const;
   // Every disposition as it was, in reverse order; the record then holds
   // none.
   void UndoSignals();
@@ -62,7 +61,6 @@ class TerminalRecord {
   // `mode` was changed on the display and `undo` puts it back; a mode
   // already recorded keeps its place and takes the new undo.
   void PushDisplay(DisplayMode mode, std::string_view undo);
-  bool DisplayRecorded(DisplayMode mode) const;
   // True when `mode` is recorded with exactly `undo`.
   bool DisplayHolds(DisplayMode mode, std::string_view undo) const;
   // The undos of the display's changes, in reverse order.
@@ -74,6 +72,8 @@ class TerminalRecord {
   void WriteDisplayUndo(int fd) const;
 
  private:
+  bool SignalRecorded(int signal) const;
+
   struct ModesChange {
     int fd = -1;
     termios original{};
