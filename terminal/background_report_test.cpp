@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "testing/asked_terminal.h"
 
 namespace toz {
 namespace {
+
+using testing::AskedTerminal;
 
 using namespace std::chrono_literals;
 
@@ -70,39 +73,17 @@ TEST(BackgroundReportTest, TakesTheAnswerOutOfTheKeysWhole) {
   }
 }
 
-// The pipes of a terminal that is asked: the program writes its questions to
-// `toTerminal`, the terminal's bytes arrive in `fromTerminal`.
-struct AskedTerminal {
-  AskedTerminal() {
-    EXPECT_EQ(pipe(toTerminal), 0);
-    EXPECT_EQ(pipe(fromTerminal), 0);
-  }
-  ~AskedTerminal() {
-    for (int fd : {toTerminal[0], toTerminal[1], fromTerminal[0], fromTerminal[1]}) {
-      close(fd);
-    }
-  }
-  void Answer(const std::string& bytes) const {
-    ASSERT_EQ(write(fromTerminal[1], bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  std::string Asked() const {
-    char asked[64] = {};
-    const ssize_t got = read(toTerminal[0], asked, sizeof asked);
-    return std::string(asked, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-  }
-  StartUpAnswers Ask(bool askBackground, std::string& typedAhead) const {
-    return AskCursorAndBackground(fromTerminal[0], toTerminal[1], askBackground, 5s, typedAhead);
-  }
-  int toTerminal[2] = {-1, -1};
-  int fromTerminal[2] = {-1, -1};
-};
+// The start-up question to `terminal`, which is to answer within 5 s.
+StartUpAnswers Ask(const AskedTerminal& terminal, bool askBackground, std::string& typedAhead) {
+  return AskCursorAndBackground(terminal.fromTerminal[0], terminal.toTerminal[1], askBackground, 5s,
+                                typedAhead);
+}
 
 TEST(BackgroundReportTest, AskedWithTheCursorPosition) {
   AskedTerminal terminal;
-  terminal.Answer("x\x1b]11;rgb:fdfd/f6f6/e3e3\x1b\\y\x1b[4;5Rz");
+  terminal.Type("x\x1b]11;rgb:fdfd/f6f6/e3e3\x1b\\y\x1b[4;5Rz");
   std::string typedAhead;
-  const StartUpAnswers answers = terminal.Ask(true, typedAhead);
+  const StartUpAnswers answers = Ask(terminal, true, typedAhead);
   EXPECT_EQ(terminal.Asked(), "\x1b]11;?\x1b\\\x1b[6n");
   ASSERT_TRUE(answers.cursor);
   EXPECT_EQ(answers.cursor->row, 4);
@@ -131,9 +112,9 @@ TEST(BackgroundReportTest, OnlyAnAnswerBeforeTheReportCounts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AskedTerminal terminal;
-    terminal.Answer(c.answer);
+    terminal.Type(c.answer);
     std::string typedAhead;
-    const StartUpAnswers answers = terminal.Ask(c.ask, typedAhead);
+    const StartUpAnswers answers = Ask(terminal, c.ask, typedAhead);
     EXPECT_EQ(terminal.Asked(), c.asked);
     EXPECT_TRUE(answers.cursor);
     EXPECT_EQ(answers.background, c.background);

@@ -7,8 +7,12 @@
 #include <chrono>
 #include <string>
 
+#include "testing/asked_terminal.h"
+
 namespace toz {
 namespace {
+
+using testing::AskedTerminal;
 
 TEST(CursorReportTest, FindsTheFirstReportAmongKeys) {
   struct ReportCase {
@@ -96,26 +100,6 @@ TEST(CursorReportTest, FoundAcrossPieces) {
   }
   EXPECT_FALSE(FindCursorReport("\x1b[1234567;1R"));
 }
-
-// The pipes of a terminal that is asked: the program writes the question to
-// `toTerminal`, the terminal's bytes arrive in `fromTerminal`.
-struct AskedTerminal {
-  AskedTerminal() {
-    EXPECT_EQ(pipe(toTerminal), 0);
-    EXPECT_EQ(pipe(fromTerminal), 0);
-  }
-  ~AskedTerminal() {
-    for (int fd : {toTerminal[0], toTerminal[1], fromTerminal[0], fromTerminal[1]}) {
-      close(fd);
-    }
-  }
-  void Type(const std::string& bytes) const {
-    ASSERT_EQ(write(fromTerminal[1], bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  int toTerminal[2] = {-1, -1};
-  int fromTerminal[2] = {-1, -1};
-};
 
 // Keys that keep arriving do not hold the question open past its time-out:
 // with a clock that moves 10 ms at each look, a full pipe of ESC is read only
