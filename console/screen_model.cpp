@@ -202,14 +202,26 @@ void ScreenModel::Retake(int width, int height, int cursorRow, int cursorColumn)
   CheckedWidth(width, height);
   const bool reported = cursorRow > 0 && cursorColumn > 0;
   const int oldWidth = width_;
-  if (width != width_ || height != height_) {
-    KeepCells(width, height);
+  // The row the terminal's cursor stood on: row H while the one-time scroll
+  // waits, the output position's otherwise.
+  const int stood = scrollArmed_ ? height_ : row_;
+  // A terminal that shrinks with the cursor low pushes its text up to keep
+  // the cursor's row on the screen, and one that grows may pull it down
+  // again: the cursor's row tells by how much, and the rows move with it.
+  const int lifted = reported ? stood - cursorRow : 0;
+  if (width != width_ || height != height_ || lifted != 0) {
+    KeepCells(width, height, lifted);
   }
-  const int row = reported ? cursorRow : row_;
-  // On the bottom row, outside the window: as at start-up, the next output
-  // scrolls the window once.
-  scrollArmed_ = scrollArmed_ || row >= height;
-  row_ = std::clamp(row, 1, height - 1);
+  if (reported) {
+    // The one-time scroll waits only while the cursor is still on the
+    // bottom row, outside the window.
+    scrollArmed_ = cursorRow >= height;
+    row_ = std::min(cursorRow, height - 1);
+  } else {
+    // As at start-up: the next output scrolls the window once.
+    scrollArmed_ = scrollArmed_ || row_ >= height;
+    row_ = std::clamp(row_, 1, height - 1);
+  }
   if (rowFull_) {
     // The terminal shows the cursor on the row's last character.
     const int last = reported ? cursorColumn : oldWidth;
@@ -232,7 +244,7 @@ void ScreenModel::RedrawRowAt(int width, int height, int cursorRow, int cursorCo
   const int column = std::min(column_, width);
   const bool full = rowFull_ && width == width_;
   if (width != width_ || height != height_) {
-    KeepCells(width, height);
+    KeepCells(width, height, 0);
   }
   scrollArmed_ = false;
   row_ = std::clamp(cursorRow, 1, height - 1);
@@ -270,16 +282,18 @@ void ScreenModel::ShowCursorState() {
   }
 }
 
-// The window rows and columns that fit the new size keep their cells, from
-// the top; the rest is blank.
-void ScreenModel::KeepCells(int width, int height) {
+// The screen is `width` x `height` now, its text moved up by `lifted` rows
+// (down when below 0): each row keeps its cells, as far as they fit, where
+// the text went; a row that came from outside is blank.
+void ScreenModel::KeepCells(int width, int height, int lifted) {
   const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   std::vector<std::uint8_t> bytes(size, ' ');
   std::vector<std::uint8_t> attributes(size, kStartAttribute);
-  const int rows = std::min(height_, height) - 1;
   const auto columns = static_cast<std::size_t>(std::min(width_, width));
-  for (int row = 1; row <= rows; ++row) {
-    const std::size_t from = Index(row, 1);
+  const int first = std::max(1, 1 - lifted);
+  const int last = std::min(height, height_ - lifted);
+  for (int row = first; row <= last; ++row) {
+    const std::size_t from = Index(row + lifted, 1);
     const std::size_t to = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width);
     std::memcpy(bytes.data() + to, bytes_.data() + from, columns);
     std::memcpy(attributes.data() + to, attributes_.data() + from, columns);

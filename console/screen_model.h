@@ -74,9 +74,13 @@ class ScreenModel {
   // The terminal changed size, or was given back and taken again: the
   // screen is `width` x `height` (height 2 or more) now, and the terminal's
   // cursor stands at `cursorRow`, `cursorColumn` (0 when it did not say).
-  // The output position follows the cursor into the new text window; a full
-  // row stays full only while its last column is the last one; the cells
-  // that fit are kept; the cursor's state goes to the renderer again.
+  // The output position follows the cursor into the new text window, and
+  // where the cursor's row is not the output position's (a terminal that
+  // shrank with the cursor low moved its text up), the rows move the same
+  // way, so that the cursor's row holds the output position's cells. Without
+  // a report the position is clamped into the new window. A full row stays
+  // full only while its last column is the last one; the cells that fit are
+  // kept; the cursor's state goes to the renderer again.
   void Retake(int width, int height, int cursorRow, int cursorColumn);
   // The same after the terminal was given back and someone else wrote to
   // it (a shell's job lines): the cursor stands at `cursorRow`,
@@ -119,7 +123,7 @@ class ScreenModel {
   std::size_t Index(int row, int column) const;
   void FillRow(int row, std::uint8_t attribute);
   void ShowCursorState();
-  void KeepCells(int width, int height);
+  void KeepCells(int width, int height, int lifted);
 
   int width_;
   int height_;

@@ -141,6 +141,64 @@ TEST_F(TerminalLifeTest, CtrlZStopsAndFgShowsThePromptAgain) {
   }
 }
 
+// At the page's prompt low in the window, the terminal shrinks and moves
+// the text up to keep the cursor's row on the screen (as xterm, VTE, tmux
+// and libvterm do); then Ctrl-Z and "fg", after the resize was handled or at
+// once: the prompt's own row is drawn again below the shell's lines, in its
+// own colours, and "y" answers it.
+TEST_F(TerminalLifeTest, PromptMovedUpByAShrinkIsDrawnAgainAfterFg) {
+  for (const bool settled : {true, false}) {
+    SCOPED_TRACE(settled ? "Ctrl-Z after the resize was handled" : "Ctrl-Z at once");
+    PtySession session(AsJob(temp_.path(), {"--say-stopped"}));
+    const pid_t program = StartJob(session);
+    ASSERT_GT(program, 0);
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
+      return s.Cursor().row == 24 && s.RowText(24) == "More(y/n/c)?";
+    })) << session.ScreenText();
+    // "More(y/n/c)? ", each cell as the page's prompt drew it.
+    std::vector<testing::Cell> prompt;
+    for (int column = 1; column <= 13; ++column) {
+      prompt.push_back(session.CellAt(24, column));
+    }
+    session.Resize(20, 90);
+    if (settled) {
+      session.Settle();
+      ASSERT_EQ(session.RowText(session.Cursor().row), "More(y/n/c)?") << session.ScreenText();
+    }
+    session.SendKeys("\x1a");
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }))
+        << session.ScreenText();
+    session.Settle();
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
+      return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2 &&
+             s.RowText(s.Cursor().row - 1) == "tozhelp";
+    })) << session.ScreenText();
+    session.Settle();
+    const int row = session.Cursor().row;
+    EXPECT_EQ(session.RowText(row), "More(y/n/c)?") << session.ScreenText();
+    EXPECT_EQ(session.Cursor().column, 14);
+    for (int column = 1; column <= 13; ++column) {
+      EXPECT_EQ(session.CellAt(row, column), prompt[static_cast<std::size_t>(column - 1)])
+          << "column " << column;
+    }
+    // The answer on the prompt's row, then the next page of 18 lines, which
+    // pushes the shell's lines and the answered prompt off the top.
+    session.SendKeys("y");
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
+      return s.RowText(s.Cursor().row) == "More(y/n/c)?" && s.RowText(1) == "help line 24";
+    })) << session.ScreenText();
+    const std::vector<std::string>& gone = session.Scrollback();
+    ASSERT_GE(gone.size(), 2u);
+    EXPECT_EQ(gone[gone.size() - 2], "tozhelp");
+    EXPECT_EQ(gone.back(), "More(y/n/c)? y");
+    EXPECT_EQ(session.RowText(18), "help line 41") << session.ScreenText();
+    kill(program, SIGTERM);
+    ASSERT_TRUE(session.WaitForExit(20s));
+  }
+}
+
 // Stopped, the window grown, then ended as the shell's "kill" does (SIGTERM
 // and SIGCONT): the terminal was given back at the stop and is not given
 // back again with the old size, so the shell's whole window scrolls.
