@@ -458,6 +458,94 @@ TEST(ScreenModelTest, RetakeFollowsTheCursorIntoTheNewWindow) {
   }
 }
 
+// Where the terminal moved its text on a resize (a shrink with the cursor
+// low pushes it up; a grow may pull it down again), the cursor's row tells
+// by how much, and the model's rows move the same way: the cursor's row
+// holds the waiting prompt, and the output goes on after it. Rows 1..23 hold
+// "a".."w", the prompt "Go? " is on row 24.
+TEST(ScreenModelTest, RetakeMovesTheRowsAsTheTerminalMovedItsText) {
+  struct Size {
+    int width;
+    int height;
+    int cursorRow;  // the report, 0 for none
+  };
+  const struct {
+    const char* name;
+    std::vector<Size> sizes;  // one retake each
+    int row;
+    std::vector<CellCheck> cells;
+  } cases[] = {
+      {"shrunk, the text pushed up", {{90, 20, 19}}, 19, {{18, 1, 'w'}, {1, 1, 'f'}, {20, 1, ' '}}},
+      {"grown, the text kept", {{100, 35, 24}}, 24, {{23, 1, 'w'}, {1, 1, 'a'}}},
+      {"grown after the shrink, the text pulled down again: the rows pushed out are blank",
+       {{90, 20, 19}, {80, 25, 24}},
+       24,
+       {{23, 1, 'w'}, {6, 1, 'f'}, {5, 1, ' '}}},
+      {"grown after the shrink, the text kept", {{90, 20, 19}, {80, 25, 19}}, 19, {{18, 1, 'w'}}},
+      {"shrunk, no report: clamped, the rows kept from the top",
+       {{90, 20, 0}},
+       19,
+       {{19, 1, 's'}, {1, 1, 'a'}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingRenderer renderer;
+    ScreenModel screen(kWidth, kHeight, 1, 1, renderer);
+    for (char letter = 'a'; letter <= 'w'; ++letter) {
+      screen.PrintLine(std::string(1, letter));
+    }
+    screen.SetColor(15, 0);
+    screen.Print("Go? ");
+    for (const Size& size : c.sizes) {
+      screen.Retake(size.width, size.height, size.cursorRow, size.cursorRow > 0 ? 5 : 0);
+    }
+    EXPECT_EQ(screen.Row(), c.row);
+    EXPECT_EQ(screen.FitColumn(), 5);
+    for (const CellCheck& cell : c.cells) {
+      EXPECT_EQ(screen.CellAt(cell.row, cell.column).byte, cell.byte) << "row " << cell.row;
+    }
+    if (c.sizes.back().cursorRow > 0) {
+      EXPECT_EQ(screen.CellAt(c.row, 1), (ScreenCell{'G', 15}));
+      renderer.log.clear();
+      screen.RedrawRowAt(screen.Width(), screen.Height(), 12, 1);
+      EXPECT_EQ(renderer.log, (std::vector<std::string>{"text 12,1 Go?  15", "hide"}))
+          << "the prompt is the row drawn again after a continue";
+    }
+  }
+}
+
+// The one-time scroll of a start on the bottom row waits while the cursor
+// is still there, and is dropped once a report finds the cursor inside the
+// window (a shrink moved the text up, or a grow left the cursor's row above
+// the new bottom row); without a report it waits as at start-up.
+TEST(ScreenModelTest, RetakeKeepsTheOneTimeScrollOnlyOnTheBottomRow) {
+  const struct {
+    const char* name;
+    int height;
+    int cursorRow;  // the report, 0 for none
+    int row;        // where the first text lands
+    bool scrolls;
+  } cases[] = {
+      {"shrunk, the cursor's row moved into the window", 20, 19, 19, false},
+      {"grown, the cursor's row now inside the window", 35, 25, 25, false},
+      {"grown, the cursor still on the bottom row", 35, 35, 34, true},
+      {"shrunk, no report", 20, 0, 19, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingRenderer renderer;
+    ScreenModel screen(kWidth, kHeight, kHeight, 1, renderer);
+    screen.Retake(kWidth, c.height, c.cursorRow, c.cursorRow > 0 ? 1 : 0);
+    renderer.log.clear();
+    screen.Print("x");
+    std::vector<std::string> expected{"hide", "text " + std::to_string(c.row) + ",1 x 7"};
+    if (c.scrolls) {
+      expected.insert(expected.begin(), "scroll 7");
+    }
+    EXPECT_EQ(renderer.log, expected);
+  }
+}
+
 // Taking the terminal again sends the cursor's state again: shown where the
 // output position is, or hidden once output has begun.
 TEST(ScreenModelTest, RetakeSendsTheCursorStateAgain) {

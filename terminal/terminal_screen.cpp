@@ -79,7 +79,8 @@ void TerminalScreen::Retake(WindowSize size, int row, int column, bool continued
   renderer_.Resize(width, height);
   // A terminal that shrank may leave the cursor on its bottom row, outside
   // the window: the whole screen moves up a row, so that the line goes on in
-  // the window and nothing stays on the bottom row.
+  // the window and nothing stays on the bottom row. The model, told the
+  // cursor's row after the move, moves its rows with the screen's.
   if (row >= height) {
     renderer_.LiftScreen();
     row = height - 1;
