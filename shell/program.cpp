@@ -138,9 +138,12 @@ int Program::EndProgram() {
   return 0;
 }
 
-// One row straight to standard output, then the end with status 255.
+// One row straight to standard output, then the end with status 255. The
+// console is given back first, so the row goes out where the terminal's
+// cursor stands after the screen's output, and the cursor is left on the
+// row after it: the shell's next line comes below the report.
 int Program::ReportFailure(const CaughtFailure& failure) {
-  services_.screen.Flush();
+  GiveBackConsole();
   services_.report.Write(FailureReportRow(ErrorMessage(failure.code), failure.where).text());
   try {
     services_.textInput.CloseAllFiles();
@@ -153,7 +156,6 @@ int Program::ReportFailure(const CaughtFailure& failure) {
     services_.report.DiscardWaitingKeys();
     services_.report.Write("\r\n");
   }
-  GiveBackConsole();
   return kFailureReportStatus;
 }
 
