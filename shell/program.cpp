@@ -120,8 +120,9 @@ void Program::TakeFailure(ErrorCode code) {
 void Program::RunExitSteps() {
   services_.screen.SetColor(7, 0);
   // Keys typed ahead are thrown away, not echoed, so they do not reach the
-  // command line. On redirected input this reads to its end, and InputEnded
-  // ends the program before the farewell row.
+  // command line. Only what has arrived is taken, never waited for: on
+  // redirected input that has reached its end, InputEnded ends the program
+  // before the farewell row; on input that stays open the farewell follows.
   while (!services_.keyboard.PollKey().empty()) {
   }
   services_.screen.PrintLine("Exiting to system..");
