@@ -375,6 +375,15 @@ std::string DosView::FindFirstFile(std::string_view path) {
   return FirstMatch(directory.hostPath, *directory.directory, components->back());
 }
 
+std::string DosView::FindInHostDirectory(const std::string& hostDirectory, std::string_view name) {
+  const Lookup scope(*this);
+  const EntryLookup found = FindByHostOrShortName(hostDirectory, name);
+  if (found.error != 0 || !IsOrdinaryFile(hostDirectory, found.entry)) {
+    return "";
+  }
+  return JoinHostPath(hostDirectory, found.entry.hostName);
+}
+
 std::string DosView::HostPathToOpen(std::string_view expanded) {
   const Lookup scope(*this);
   const std::optional<std::vector<std::string_view>> components = SplitExpandedPath(expanded);

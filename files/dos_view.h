@@ -58,6 +58,10 @@ class DosView : public DosDrives {
   // The 8.3 name of the first ordinary file that matches `path`, or "" when
   // there is none. Raises the codes of ExpandPath (64, 68).
   std::string FindFirstFile(std::string_view path);
+  // The host path of the ordinary file `name` in the host directory
+  // `hostDirectory`, found by its host or its short name; "" when there is
+  // none. No DOS path rule applies to the directory, and nothing is raised.
+  std::string FindInHostDirectory(const std::string& hostDirectory, std::string_view name);
   // A host path text with its longest prefix that exists on the host turned
   // into short names and the rest kept as written.
   std::string ShortenPath(std::string_view candidate);

@@ -299,6 +299,33 @@ TEST_F(DosViewTest, OpenRaisesWhatIsMissing) {
   }
 }
 
+// A host directory looked in as it is, however long its path and whatever
+// characters it holds: its file is found by host or short name, and what is
+// not an ordinary file there, or a directory that is not there, gives "".
+TEST_F(DosViewTest, HostDirectoryIsLookedInAsItIs) {
+  const std::string directory = "/opt/" + std::string(200, 'd') + "/\"toz\";1/help";
+  host_.AddFile(directory + "/toz64.doc");
+  host_.AddFile(directory + "/Long Name.doc");
+  host_.AddFile(directory + "/.hidden.doc");
+  host_.AddDirectory(directory + "/sub.doc");
+  const struct {
+    const char* name;
+    std::string found;
+  } cases[] = {
+      {"toz64.doc", directory + "/toz64.doc"},
+      {"TOZ64.DOC", directory + "/toz64.doc"},
+      {"LONGNA~1.DOC", directory + "/Long Name.doc"},
+      {"tozform.doc", ""},
+      {".hidden.doc", ""},
+      {"sub.doc", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(view_.FindInHostDirectory(directory, c.name), c.found);
+  }
+  EXPECT_EQ(view_.FindInHostDirectory("/gone/help", "toz64.doc"), "");
+}
+
 // A directory that cannot be listed keeps the names it gave out only while
 // it is the same directory: another one made in its place starts afresh.
 TEST_F(DosViewTest, DirectoryInThePlaceOfAnUnreadableOneStartsAfresh) {

@@ -16,6 +16,13 @@ class FileSystem {
   // A locator candidate built from a host directory text: its longest prefix
   // that exists on the host turned into DOS short names; the rest unchanged.
   virtual std::string ShortenPath(std::string_view candidate) = 0;
+  // The host path of the ordinary file `name` in `hostDirectory`, matched as
+  // FindFirstFile matches a name; "" when there is none. The directory is a
+  // path of the host, the program's own place, taken as it is: no DOS path
+  // rule applies to it, and a directory that cannot be looked at has no
+  // file, never a failure.
+  virtual std::string FindInHostDirectory(std::string_view hostDirectory,
+                                          std::string_view name) = 0;
 };
 
 // Sequential text input of one file at a time, as the pager reads it.
@@ -26,6 +33,10 @@ class TextInput {
   virtual void CloseAllFiles() = 0;
   // Opens `path` for reading; raises 55 while a file is open.
   virtual void OpenForInput(std::string_view path) = 0;
+  // Opens the host file `hostPath` (as FindInHostDirectory gives it) for
+  // reading, with no DOS path rule; raises what opening meets (53, 75) and
+  // 55 while a file is open.
+  virtual void OpenHostFile(std::string_view hostPath) = 0;
   // True when no further line of the open file can be read.
   virtual bool AtEndOfFile() = 0;
   // The next line of the open file, without its line end.

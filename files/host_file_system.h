@@ -14,6 +14,9 @@ class HostFileSystem : public FileSystem {
   std::string ShortenPath(std::string_view candidate) override {
     return view_.ShortenPath(candidate);
   }
+  std::string FindInHostDirectory(std::string_view hostDirectory, std::string_view name) override {
+    return view_.FindInHostDirectory(std::string(hostDirectory), name);
+  }
 
  private:
   DosView& view_;

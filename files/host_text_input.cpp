@@ -86,7 +86,18 @@ void HostTextInput::OpenForInput(std::string_view path) {
   if (file_) {
     Raise(ErrorCode::kFileAlreadyOpen);
   }
-  UniqueFd descriptor = OpenRegularFile(view_.HostPathToOpen(expanded.path));
+  Open(view_.HostPathToOpen(expanded.path));
+}
+
+void HostTextInput::OpenHostFile(std::string_view hostPath) {
+  if (file_) {
+    Raise(ErrorCode::kFileAlreadyOpen);
+  }
+  Open(std::string(hostPath));
+}
+
+void HostTextInput::Open(const std::string& hostPath) {
+  UniqueFd descriptor = OpenRegularFile(hostPath);
   // The open file's record with its block is not string space: no memory
   // for it is "Out of memory", and the descriptor closes with its owner.
   try {

@@ -19,6 +19,7 @@ class HostTextInput : public TextInput {
 
   void CloseAllFiles() override;
   void OpenForInput(std::string_view path) override;
+  void OpenHostFile(std::string_view hostPath) override;
   bool AtEndOfFile() override;
   std::string ReadLine() override;
   void ReadLineInto(std::string& line) override;
@@ -27,6 +28,8 @@ class HostTextInput : public TextInput {
 
  private:
   struct OpenFile;
+  // Opens the regular file `hostPath` as the open file.
+  void Open(const std::string& hostPath);
   // The open file; raises 52 when none is open.
   OpenFile& File();
 

@@ -26,8 +26,7 @@ std::string InstalledHelpDirectory(std::string_view program,
                                    std::string configured);
 
 // `directory` when it names a directory on the host (through symbolic links
-// too), "" otherwise: the locator then does not look there at all, so a
-// prefix that is gone cannot turn into a bad DOS name.
+// too), "" otherwise: the locator then does not look there at all.
 std::string ExistingHelpDirectory(std::string directory);
 
 }  // namespace toz

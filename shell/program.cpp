@@ -120,8 +120,9 @@ void Program::TakeFailure(ErrorCode code) {
 void Program::RunExitSteps() {
   services_.screen.SetColor(7, 0);
   // Keys typed ahead are thrown away, not echoed, so they do not reach the
-  // command line. On redirected input this reads to its end, and InputEnded
-  // ends the program before the farewell row.
+  // command line. Only what has arrived is taken, never waited for: on
+  // redirected input that has reached its end, InputEnded ends the program
+  // before the farewell row; on input that stays open the farewell follows.
   while (!services_.keyboard.PollKey().empty()) {
   }
   services_.screen.PrintLine("Exiting to system..");
@@ -138,9 +139,12 @@ int Program::EndProgram() {
   return 0;
 }
 
-// One row straight to standard output, then the end with status 255.
+// One row straight to standard output, then the end with status 255. The
+// console is given back first, so the row goes out where the terminal's
+// cursor stands after the screen's output, and the cursor is left on the
+// row after it: the shell's next line comes below the report.
 int Program::ReportFailure(const CaughtFailure& failure) {
-  services_.screen.Flush();
+  GiveBackConsole();
   services_.report.Write(FailureReportRow(ErrorMessage(failure.code), failure.where).text());
   try {
     services_.textInput.CloseAllFiles();
@@ -153,7 +157,6 @@ int Program::ReportFailure(const CaughtFailure& failure) {
     services_.report.DiscardWaitingKeys();
     services_.report.Write("\r\n");
   }
-  GiveBackConsole();
   return kFailureReportStatus;
 }
 

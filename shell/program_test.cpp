@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -47,6 +48,18 @@ class FakeReportWriter : public ReportWriter {
 std::string Location(const SourceLocation& where) {
   const LocationText text = FormatLocation(where);
   return {text.data(), text.size()};
+}
+
+// The console is given back before the report's first row, which so comes
+// below the screen's output.
+::testing::AssertionResult GivenBackBeforeTheReport(const CallLog& log) {
+  const auto restore = std::find(log.begin(), log.end(), "restore");
+  const auto write = std::find_if(
+      log.begin(), log.end(), [](const std::string& call) { return call.starts_with("write "); });
+  if (restore == log.end() || write == log.end() || restore > write) {
+    return ::testing::AssertionFailure() << "not given back before the report";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 class ProgramTest : public ::testing::Test {
@@ -256,7 +269,7 @@ TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
       "\r\nDevice fault in module RAZIZIZ  at address " + Location(where) + "\r\n";
   EXPECT_EQ(report_.written, row);
   EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Exiting to system..")));
-  EXPECT_THAT(log_, ElementsAre("flush", "write " + row, "close", "flush", "restore"));
+  EXPECT_THAT(log_, ElementsAre("flush", "restore", "write " + row, "close"));
 }
 
 // A file that fails to close at the end is reported, not trapped; at the
@@ -270,9 +283,9 @@ TEST_F(ProgramTest, CloseFailureAtTheEndIsReported) {
       "\r\nDevice I/O error in module RAZIZIZ  at address " + Location(where) + "\r\n";
   EXPECT_EQ(report_.written, row + "\r\nPress any key to return to system\r\n");
   EXPECT_EQ(screen_.transcript(), "{7}Exiting to system..\n");
-  EXPECT_THAT(log_, ElementsAre("close", "flush", "write " + row, "close",
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "restore", "write " + row, "close",
                                 "write \r\nPress any key to return to system", "pause", "discard",
-                                "write \r\n", "flush", "restore"));
+                                "write \r\n"));
 }
 
 TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {
@@ -286,7 +299,7 @@ TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {
   // Where the memory ran out is not known: the report names no place, not
   // the place that caught it.
   EXPECT_EQ(report_.written, "\r\nOut of string space in module RAZIZIZ  at address 0000:0000\r\n");
-  EXPECT_THAT(log_.back(), "restore");
+  EXPECT_TRUE(GivenBackBeforeTheReport(log_));
 }
 
 // Anything that is not a failure of the program's own is an internal fault:
@@ -296,7 +309,7 @@ TEST_F(ProgramTest, InternalFaultIsReported) {
   EXPECT_THAT(report_.written, HasSubstr("\r\nUnprintable error in module RAZIZIZ  at address "));
   EXPECT_EQ(report_.written, "\r\nUnprintable error in module RAZIZIZ  at address 0000:0000\r\n");
   EXPECT_EQ(screen_.transcript(), "");
-  EXPECT_EQ(log_.back(), "restore");
+  EXPECT_TRUE(GivenBackBeforeTheReport(log_));
 }
 
 // A broken check is not given to the trap, wherever it breaks: the report
@@ -331,7 +344,7 @@ TEST_F(ProgramTest, BrokenCheckReportsItsPlace) {
     EXPECT_EQ(report_.written,
               std::string("\r\nUnprintable error in module RAZIZIZ  at address ") + place + "\r\n");
     EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Help utility error")));
-    EXPECT_EQ(log_.back(), "restore");
+    EXPECT_TRUE(GivenBackBeforeTheReport(log_));
   }
 }
 

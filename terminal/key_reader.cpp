@@ -163,9 +163,12 @@ class TerminalKeyboard final : public Keyboard {
 };
 
 // Redirected standard input: every byte is one key, as it stands. Reading in
-// blocks is invisible to the program, since a read waits only when no byte is
-// left over from the last one. The wait for a byte is a wait for a key: a
-// stop, continue or resize that comes meanwhile is handled there.
+// blocks is invisible to the program, since a read happens only when no byte
+// is left over from the last one. PollKey takes only what has arrived, so the
+// exit drain ends on input that stays open (`(echo q; cat) | tozhelp`);
+// WaitKey waits for a byte, and a stop, continue or resize that comes
+// meanwhile is handled there. The descriptor is shared with whoever started
+// the program, so it is never made non-blocking: poll(2) says what is ready.
 class RedirectedKeyboard final : public Keyboard {
  public:
   RedirectedKeyboard(int fd,
@@ -175,17 +178,30 @@ class RedirectedKeyboard final : public Keyboard {
       : fd_(fd), beforeWait_(std::move(beforeWait)), attend_(std::move(attend)), wakeFd_(wakeFd) {}
 
   std::string PollKey() override {
+    if (next_ == end_ && !Fill(false)) {
+      return "";
+    }
+    return std::string(1, buffer_[next_++]);
+  }
+
+  std::string WaitKey() override {
     if (next_ == end_) {
-      Fill();
+      Fill(true);
     }
     return std::string(1, buffer_[next_++]);
   }
 
  private:
-  void Fill() {
+  // Reads the next block: waiting for it when `wait`, otherwise only when the
+  // input has something ready (a byte, its end or an error); false when it
+  // had nothing. What the program printed goes out first.
+  bool Fill(bool wait) {
     beforeWait_();
     for (;;) {
-      if (!WaitForInput()) {
+      if (!wait && !Ready()) {
+        return false;
+      }
+      if (wait && !WaitForInput()) {
         Attend();
         continue;
       }
@@ -193,13 +209,25 @@ class RedirectedKeyboard final : public Keyboard {
       if (length > 0) {
         next_ = 0;
         end_ = static_cast<std::size_t>(length);
-        return;
+        return true;
       }
       if (length < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-        continue;  // a descriptor inherited in non-blocking mode waits in the poll
+        // A descriptor inherited in non-blocking mode waits in the poll.
+        continue;
       }
       throw InputEnded{};  // the end of the input, or a read error
     }
+  }
+
+  // Whether a read would return at once, without waiting: a byte, the end
+  // of the input or an error is there.
+  bool Ready() const {
+    pollfd ready{fd_, POLLIN, 0};
+    int count = 0;
+    do {
+      count = poll(&ready, 1, 0);
+    } while (count < 0 && errno == EINTR);
+    return count > 0;
   }
 
   // Sleeps until the input has a byte, its end or an error; false when the

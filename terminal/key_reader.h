@@ -31,8 +31,9 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
                                                const TerminalKeyboardOptions& options);
 
 // Redirected standard input on `fd`: one key per byte, every value unchanged.
-// `beforeWait` is called before every wait for a byte; `attend` (when set)
-// whenever `wakeFd` (when not -1) woke that wait instead.
+// `beforeWait` is called before every read of the input, whether or not it
+// waits; `attend` (when set) whenever `wakeFd` (when not -1) woke a wait
+// instead.
 std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
                                                  std::function<void()> beforeWait,
                                                  std::function<void()> attend = {},

@@ -133,7 +133,8 @@ class ScriptedKeyboard : public Keyboard {
 };
 
 // A set of existing paths, compared as written. Records every candidate
-// handed to FindFirstFile and every text handed to ShortenPath.
+// handed to FindFirstFile or looked for in a host directory, and every text
+// handed to ShortenPath.
 class FakeFileSystem : public FileSystem {
  public:
   std::string FindFirstFile(std::string_view path) override {
@@ -151,6 +152,18 @@ class FakeFileSystem : public FileSystem {
     shortened_.emplace_back(candidate);
     const auto mapped = shortNames_.find(std::string(candidate));
     return mapped == shortNames_.end() ? std::string(candidate) : mapped->second;
+  }
+
+  // A host directory's lookup is tried as the host path of its candidate,
+  // and never raises.
+  std::string FindInHostDirectory(std::string_view hostDirectory, std::string_view name) override {
+    std::string path(hostDirectory);
+    if (!path.ends_with('/')) {
+      path += '/';
+    }
+    path += name;
+    tried_.push_back(path);
+    return existing_.contains(path) ? path : "";
   }
 
   void AddFile(std::string path) { existing_.insert(std::move(path)); }
@@ -190,6 +203,20 @@ class FakeTextInput : public TextInput {
       Raise(ErrorCode::kFileAlreadyOpen);
     }
     if (!files_.contains(std::string(path))) {
+      Raise(ErrorCode::kFileNotFound);
+    }
+    openPath_ = path;
+    next_ = 0;
+    open_ = true;
+  }
+  // The same files, logged as "open host PATH".
+  void OpenHostFile(std::string_view hostPath) override {
+    const std::string path(hostPath);
+    Log("open host " + path);
+    if (open_) {
+      Raise(ErrorCode::kFileAlreadyOpen);
+    }
+    if (!files_.contains(path)) {
       Raise(ErrorCode::kFileNotFound);
     }
     openPath_ = path;

@@ -2,12 +2,16 @@
 // from a pipe, its text compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "testing/program_texts.h"
 #include "testing/redirected_run.h"
 #include "testing/temp_dir.h"
+#include "tests/hostile_support.h"
 #include "tests/launcher.h"
 
 namespace toz {
@@ -169,6 +173,26 @@ TEST_F(RedirectedTest, TozconfigOfBlanksAloneLooksInTheRoot) {
                 "2\r\nHelpfile \"toz64.doc\" not found.\r\n"
                 "Set environment path variable to point at TOZ files.\r\n" +
                 More("n") + kQuit);
+}
+
+// Input that stays open after the q, as from `(echo q; cat) | tozhelp`:
+// the drain takes the keys that have arrived and does not wait for more, so
+// the farewell row is written and the program ends.
+TEST_F(RedirectedTest, QuitWithInputThatStaysOpenEndsAtOnce) {
+  for (const std::string keys : {"q", "q\r\n123"}) {
+    SCOPED_TRACE(keys);
+    hostile::Pipe input;
+    hostile::Pipe output;
+    hostile::Child child(input.read, output.write, work_, tests::CleanEnvironment());
+    input.CloseRead();
+    output.CloseWrite();
+    ASSERT_EQ(write(input.write, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::string received;
+    EXPECT_TRUE(hostile::ReadToEnd(output.read, received, std::chrono::seconds(1)));
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(1)));
+    EXPECT_EQ(child.ExitStatus(), 0);
+    EXPECT_EQ(received, kQuit + "Exiting to system..\r\n");
+  }
 }
 
 }  // namespace

@@ -34,6 +34,16 @@ bool TryCandidate(FileSystem& fileSystem, std::string candidate, HelpFileSearch&
   return search.found;
 }
 
+// The installed directory's candidate as the host writes it, for a search
+// that found nothing.
+std::string HostCandidate(std::string_view directory, std::string_view name) {
+  std::string candidate(directory);
+  if (!candidate.ends_with('/')) {
+    candidate += '/';
+  }
+  return candidate += name;
+}
+
 }  // namespace
 
 std::string TrimBlanks(std::string_view text) {
@@ -116,9 +126,14 @@ HelpFileSearch FindHelpFile(FileSystem& fileSystem,
   }
 
   // The installed pages come last, so that every setting a user makes wins.
+  // Their directory is a host path, however long and whatever it holds.
   if (!installedHelpDirectory.empty()) {
-    const std::string candidate = WithSeparator(installedHelpDirectory) + std::string(helpFileName);
-    TryCandidate(fileSystem, fileSystem.ShortenPath(candidate), search);
+    search.path = fileSystem.FindInHostDirectory(installedHelpDirectory, helpFileName);
+    search.found = !search.path.empty();
+    search.onHost = true;
+    if (!search.found) {
+      search.path = HostCandidate(installedHelpDirectory, helpFileName);
+    }
   }
   return search;
 }

@@ -12,16 +12,20 @@
 namespace toz {
 
 // What a search for a help file gives: whether it was found, and the
-// candidate that FindFirstFile found, or else the last candidate tried.
+// candidate that was found, or else the last candidate tried. A candidate in
+// the installed help directory is a host path (`onHost`), opened as it is.
 struct HelpFileSearch {
   std::string path;
   bool found = false;
+  bool onHost = false;
 };
 
 // Looks for `helpFileName` in the current directory, the TOZCONFIG
 // directory, each PATH directory and last in `installedHelpDirectory` (a
 // host directory; "" when there is none), in that order. Failures of
-// FindFirstFile (64, 68) are not caught: they end the search.
+// FindFirstFile (64, 68) are not caught: they end the search. The installed
+// directory is the program's own place, not a search path a user wrote: no
+// DOS path rule applies to it, and it never fails.
 HelpFileSearch FindHelpFile(FileSystem& fileSystem,
                             const Environment& environment,
                             std::string_view installedHelpDirectory,

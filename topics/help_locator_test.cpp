@@ -99,12 +99,14 @@ class FindHelpFileTest : public ::testing::Test {
     const HelpFileSearch search = FindHelpFile(fileSystem_, environment_, installed, "tozform.doc");
     path_ = search.path;
     found_ = search.found;
+    onHost_ = search.onHost;
   }
 
   fakes::FakeFileSystem fileSystem_;
   fakes::FakeEnvironment environment_;
   std::string path_ = "stale";
   bool found_ = true;
+  bool onHost_ = false;
 };
 
 TEST_F(FindHelpFileTest, TriesCurrentDirectoryThenTozconfigThenEachPathEntry) {
@@ -197,7 +199,7 @@ TEST_F(FindHelpFileTest, TriesCurrentDirectoryThenTozconfigThenEachPathEntry) {
 
 TEST_F(FindHelpFileTest, InstalledDirectoryComesAfterEveryOtherPlace) {
   const char* const kInstalled = "/usr/share/tozhelp/help";
-  const std::string kInstalledCandidate = "/usr/share/tozhelp/help\\tozform.doc";
+  const std::string kInstalledCandidate = "/usr/share/tozhelp/help/tozform.doc";
   const struct {
     const char* name;
     const char* installed;
@@ -251,14 +253,16 @@ TEST_F(FindHelpFileTest, InstalledDirectoryComesAfterEveryOtherPlace) {
   }
 }
 
-TEST_F(FindHelpFileTest, InstalledCandidateGoesThroughTheShortNamesToo) {
-  const std::string shortName = "/OPT/TOZHEL~1/HELP\\tozform.doc";
-  fileSystem_.MapShortName("/opt/tozhelp-1.0/help\\tozform.doc", shortName);
-  fileSystem_.AddFile(shortName);
-  Find("/opt/tozhelp-1.0/help");
-  EXPECT_EQ(fileSystem_.shortened(), Strings{"/opt/tozhelp-1.0/help\\tozform.doc"});
+// The installed directory is a host path taken as it is: not shortened, not
+// held to any DOS rule, however long it is and whatever it holds.
+TEST_F(FindHelpFileTest, InstalledCandidateIsTheHostPathAsItIs) {
+  const std::string directory = "/opt/" + std::string(150, 'd') + "/\"toz\";1.0/help";
+  fileSystem_.AddFile(directory + "/tozform.doc");
+  Find(directory);
+  EXPECT_TRUE(fileSystem_.shortened().empty());
   EXPECT_TRUE(found_);
-  EXPECT_EQ(path_, shortName);
+  EXPECT_TRUE(onHost_);
+  EXPECT_EQ(path_, directory + "/tozform.doc");
 }
 
 TEST_F(FindHelpFileTest, CurrentDirectoryNeverConsultsTheEnvironment) {

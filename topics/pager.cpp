@@ -89,7 +89,11 @@ void ViewHelpFile(HelpServices& services, const HelpState& state) {
     ReportNotFound(services, state);
     return;
   }
-  services.textInput.OpenForInput(search.path);
+  if (search.onHost) {
+    services.textInput.OpenHostFile(search.path);
+  } else {
+    services.textInput.OpenForInput(search.path);
+  }
   PrintPages(services, state);
   WaitForAnyKey(services.screen, services.keyboard);
 }

@@ -84,6 +84,12 @@ class TimingFileSystem : public toz::FileSystem {
     shortenMicros_ += Since(start);
     return result;
   }
+  std::string FindInHostDirectory(std::string_view hostDirectory, std::string_view name) override {
+    const auto start = std::chrono::steady_clock::now();
+    std::string result = inner_.FindInHostDirectory(hostDirectory, name);
+    findMicros_ += Since(start);
+    return result;
+  }
   double findMicros() const { return findMicros_; }
   double shortenMicros() const { return shortenMicros_; }
 
