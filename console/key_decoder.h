@@ -25,11 +25,14 @@ enum class InputCodeset { kUtf8, kLatin1 };
 // terminator and gives no key. Its bytes are dropped as they arrive and never
 // held, so it is not cut at kMaxSequence: a string that never ends goes on
 // being dropped, bytes that follow included, until a pause of kSequenceWait,
-// an ESC or C1 control that begins something else, or CAN or SUB. The C1
-// controls (80h..9Fh, in UTF-8 U+0080..U+009F) are read as their 7-bit forms,
-// ESC and a byte: 9Bh is CSI. In UTF-8 a lone byte 9Bh, which is no UTF-8,
-// is CSI too, as terminals that send 8-bit controls send it; inside a
-// character it stays the character's continuation byte.
+// an ESC or C1 control that begins something else, or CAN or SUB.
+//
+// The C1 controls arrive as raw bytes 80h..9Fh from a terminal that sends
+// 8-bit controls, and each is read as its 7-bit form, ESC and a byte: 9Bh is
+// CSI. In UTF-8 only the byte 9Bh, which alone is no UTF-8, is such a
+// control (inside a character it stays the character's continuation byte);
+// a C1 control typed as a character, U+0080..U+009F (GNU screen sends
+// Alt+Escape as U+009B), gives no key and takes nothing after it.
 class KeyDecoder {
  public:
   // How long a lone ESC, the last byte received, waits for more: the Escape
