@@ -464,9 +464,19 @@ Decoded DecodeFront(std::string_view bytes, InputCodeset codeset) {
 
 KeyDecoder::KeyDecoder(InputCodeset codeset) : codeset_(codeset) {}
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, std::chrono::milliseconds pause) {
   buffer_.erase(0, start_);
   start_ = 0;
+  // The Escape key was given for a lone ESC, and a `[` or `O` follows soon
+  // after: a slow link split a sequence right after its ESC, which had to
+  // answer at once. The rest is a sequence still, whose tail is no key.
+  if (escapeGiven_ && !bytes.empty()) {
+    escapeGiven_ = false;
+    if (pause < kSequenceWait && (bytes[0] == '[' || bytes[0] == 'O')) {
+      buffer_ += kEsc;
+      tailOnly_ = true;
+    }
+  }
   buffer_.append(bytes);
   unfinished_ = false;
   timedOut_ = false;
@@ -567,6 +577,12 @@ std::optional<std::string> KeyDecoder::Next() {
     }
     const std::string_view rest = std::string_view(buffer_).substr(start_);
     Decoded decoded = DecodeFront(rest, codeset_);
+    if (tailOnly_ && decoded.kind != Decoded::Kind::kUnfinished) {
+      tailOnly_ = false;
+      if (decoded.kind == Decoded::Kind::kKey) {
+        decoded.kind = Decoded::Kind::kNoKey;
+      }
+    }
     switch (decoded.kind) {
       case Decoded::Kind::kKey:
         start_ += decoded.length;
@@ -592,11 +608,13 @@ std::optional<std::string> KeyDecoder::Next() {
         // unfinished sequence or character is dropped.
         start_ = buffer_.size();
         timedOut_ = false;
-        if (rest.size() <= 2) {
+        if (rest.size() <= 2 && !std::exchange(tailOnly_, false)) {
           if (auto key = FindKeySequence(SevenBitFront(rest, codeset_))) {
+            escapeGiven_ = *key == "\x1b";
             return key;
           }
         }
+        tailOnly_ = false;
         break;
     }
   }

@@ -15,9 +15,9 @@ namespace toz {
 enum class InputCodeset { kUtf8, kLatin1 };
 
 // A byte-fed state machine: Feed() what was read, take keys with Next().
-// Time enters only through TimeoutPassed(), so there is no clock and no file
-// descriptor inside, and every rule is a plain unit test; Wait() tells the
-// caller how long to let pass.
+// Time enters only through Feed()'s pause and TimeoutPassed(), so there is
+// no clock and no file descriptor inside, and every rule is a plain unit
+// test; Wait() tells the caller how long to let pass.
 //
 // Besides keys, terminals send replies and strings that are no keys, and
 // none of their bytes may pass for one. A control string (DCS, OSC, APC, PM
@@ -47,7 +47,8 @@ class KeyDecoder {
 
   explicit KeyDecoder(InputCodeset codeset);
 
-  void Feed(std::string_view bytes);
+  // `pause`: how long after the bytes before them these arrived.
+  void Feed(std::string_view bytes, std::chrono::milliseconds pause = {});
   // The next key string, one byte or 00h and a scan code; nothing when no
   // complete key is held. Bytes that give no key are consumed on the way.
   std::optional<std::string> Next();
@@ -58,7 +59,10 @@ class KeyDecoder {
   // wait for more, kEscapeWait or kSequenceWait.
   std::chrono::milliseconds Wait() const;
   // No byte came for Wait() after the last one: the unfinished sequence is
-  // taken as it stands (a lone ESC is the Escape key) or dropped.
+  // taken as it stands (a lone ESC is the Escape key) or dropped. A `[` or
+  // `O` fed within kSequenceWait after an ESC taken as the Escape key opens
+  // a sequence as if the ESC were still held: a link split it right after
+  // the ESC, and its tail gives no key.
   void TimeoutPassed();
 
  private:
@@ -76,9 +80,11 @@ class KeyDecoder {
 
   InputCodeset codeset_;
   std::string buffer_;
-  std::size_t start_ = 0;    // the first byte not yet decoded
-  bool unfinished_ = false;  // buffer_ from start_ is the start of a sequence
-  bool timedOut_ = false;    // the escape wait passed since the last Feed
+  std::size_t start_ = 0;     // the first byte not yet decoded
+  bool unfinished_ = false;   // buffer_ from start_ is the start of a sequence
+  bool timedOut_ = false;     // the escape wait passed since the last Feed
+  bool escapeGiven_ = false;  // the last key was a lone ESC taken as the Escape key
+  bool tailOnly_ = false;     // buffer_ from start_ is a sequence whose ESC was given
   Skipping skipping_ = Skipping::kNothing;
 };
 

@@ -913,6 +913,60 @@ TEST(KeyDecoder, LoneEscape) {
   });
 }
 
+// After a lone ESC was given as the Escape key, a `[` or `O` that comes
+// within the sequence wait is the rest of a sequence a slow link split right
+// after its ESC: its tail gives no key. Later, or any other byte, and the
+// bytes are keys again.
+TEST(KeyDecoder, TailAfterTheEscapeKeyGivesNoKey) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* what;
+    milliseconds pause;  // after the ESC
+    std::string rest;
+    std::vector<std::string> keys;  // after the Escape key, and after the wait
+  } cases[] = {
+      {"Up", milliseconds(55), "[Az", {"z"}},
+      {"rxvt Ctrl+Right, later", milliseconds(300), "Ocz", {"z"}},
+      {"Ctrl+Up, nearly at the end of the wait",
+       KeyDecoder::kSequenceWait - milliseconds(1),
+       "[1;5Az",
+       {"z"}},
+      {"cut short, then dropped after the wait", milliseconds(55), "[1;", {}},
+      {"ESC [ alone is no Alt+[ then", milliseconds(55), "[", {}},
+      {"a control byte drops it and counts", milliseconds(55), "[\r", {"\r"}},
+      {"after the sequence wait: keys", KeyDecoder::kSequenceWait, "[A", {"[", "A"}},
+      {"another byte: a key", milliseconds(55), "x[A", {"x", "[", "A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + Hex({c.rest}));
+    KeyDecoder decoder(InputCodeset::kUtf8);
+    decoder.Feed("\x1b");
+    EXPECT_FALSE(decoder.Next());
+    decoder.TimeoutPassed();
+    EXPECT_EQ(decoder.Next(), "\x1b");
+    decoder.Feed(c.rest, c.pause);
+    std::vector<std::string> keys = Drain(decoder);
+    if (decoder.Waiting()) {
+      decoder.TimeoutPassed();
+      for (const std::string& key : Drain(decoder)) {
+        keys.push_back(key);
+      }
+    }
+    EXPECT_EQ(Hex(keys), Hex(c.keys));
+    // What comes next is read as ever.
+    decoder.Feed("\x1b[A", milliseconds(55));
+    EXPECT_EQ(Hex(Drain(decoder)), Hex({Ext(0x48)}));
+  }
+  // Only the Escape key opens the rest: after Alt+Esc, `[` is a key.
+  KeyDecoder decoder(InputCodeset::kUtf8);
+  decoder.Feed("\x1b\x1b");
+  EXPECT_FALSE(decoder.Next());
+  decoder.TimeoutPassed();
+  EXPECT_EQ(decoder.Next(), Ext(0x01));
+  decoder.Feed("[z", std::chrono::milliseconds(55));
+  EXPECT_EQ(Hex(Drain(decoder)), Hex({"[", "z"}));
+}
+
 // Only a lone ESC as the last byte received is decided after the short wait;
 // anything longer that is unfinished waits long enough for a slow link to
 // bring its rest.

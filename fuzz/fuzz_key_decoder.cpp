@@ -145,8 +145,9 @@ class Driver {
  public:
   explicit Driver(toz::InputCodeset codeset) : decoder_(codeset) {}
 
-  void Feed(std::string_view bytes) {
-    decoder_.Feed(bytes);
+  // `pause`: how long after the bytes before them these come.
+  void Feed(std::string_view bytes, std::chrono::milliseconds pause = {}) {
+    decoder_.Feed(bytes, pause);
     bytesFed_ += bytes.size();
   }
   bool TakeOne() {
@@ -217,7 +218,9 @@ class Driver {
   const Keys& keys() const { return keys_; }
 
  private:
-  // Letters come back as they are, in order, and nothing waits after them.
+  // Letters typed a while after the key come back as they are, in order, and
+  // nothing waits after them. (Soon after the Escape key, an `O` would open
+  // the rest of a split sequence.)
   void FeedLetters(std::size_t letterCount, std::uint8_t seed) {
     const std::size_t first = keys_.size();
     std::string letters;
@@ -225,7 +228,7 @@ class Driver {
       const char base = (seed + i) % 2 == 0 ? 'a' : 'A';
       letters += static_cast<char>(base + (seed + 7 * i) % 26);
     }
-    Feed(letters);
+    Feed(letters, toz::KeyDecoder::kSequenceWait);
     TakeAll();
     TOZ_FUZZ_CHECK(!decoder_.Waiting());
     TOZ_FUZZ_CHECK(keys_.size() == first + letterCount);

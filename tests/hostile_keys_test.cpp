@@ -210,5 +210,41 @@ TEST(HostileKeysTest, AC1CharacterTakesNothingAfterIt) {
   EXPECT_EQ(session.ExitStatus(), 0);
 }
 
+// A sequence split right after its ESC by more than the lone-ESC wait: the
+// ESC has answered as the Escape key, and its tail answers nothing. "[A"
+// would open topic A, "Oc" stream the rest of the page.
+TEST(HostileKeysTest, TailAfterTheEscapeKeyAnswersNothing) {
+  const struct {
+    const char* name;
+    bool atMore;
+    std::chrono::milliseconds pause;
+    std::string rest;
+  } cases[] = {
+      {"Up at the menu, 55 ms", false, 55ms, "[A"},
+      {"Up at the menu, 300 ms", false, 300ms, "[A"},
+      {"rxvt Ctrl+Right at More, 55 ms", true, 55ms, "Oc"},
+  };
+  TempDir temp;
+  temp.Write("toz64.doc", NumberedHelpLines(60));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(InTerminal(temp.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    if (c.atMore) {
+      session.SendKeys("2");
+      ASSERT_TRUE(session.WaitUntil(AtMorePrompt)) << session.ScreenText();
+    }
+    const std::string before = session.ScreenText();
+    session.SendKeys("\x1b");
+    std::this_thread::sleep_for(c.pause);
+    session.SendKeys(c.rest);
+    session.Settle(300ms);
+    EXPECT_EQ(session.ScreenText(), before) << "the tail answered the prompt";
+    session.SendKeys(c.atMore ? "nkq" : "q");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace toz::hostile
