@@ -68,8 +68,8 @@ std::optional<std::string> CharacterKey(char32_t codePoint) {
   if (codePoint < 0x80) {
     return ByteKey(static_cast<std::uint8_t>(codePoint));
   }
-  // A C1 control named as a character (kitty's CSI c u) is no key; one that
-  // arrives as input is read as its 7-bit form before it gets here.
+  // A C1 control as a character, typed (GNU screen's Alt+Escape is U+009B)
+  // or named (kitty's CSI c u), is no key.
   if (codePoint <= 0x9F) {
     return std::nullopt;
   }
@@ -280,12 +280,29 @@ std::optional<std::string> ResolveSequence(std::string_view sequence) {
   return ResolveOtherKey(*split);
 }
 
+// `bytes` begins with CSI M. An X10 mouse report is CSI M and three raw
+// bytes, the button, column and row, each 32 plus its value and so 20h or
+// more. The program asks for no reports; they come only when a program before
+// it left mouse reporting on, and none of their bytes may answer a prompt.
+// CSI M followed by any other byte (the ESC of the next key, a control byte)
+// is a sequence of its own with no key: the linux console's Macro key, and
+// st's Ctrl+Delete where keypad-transmit mode is off.
+Decoded DecodeMouseReport(std::string_view bytes) {
+  constexpr std::size_t kReportLength = 6;
+  for (std::size_t i = 3; i < kReportLength; ++i) {
+    if (i >= bytes.size()) {
+      return Unfinished();
+    }
+    if (Byte(bytes[i]) < 0x20) {
+      return NoKey(3);
+    }
+  }
+  return NoKey(kReportLength);
+}
+
 Decoded DecodeControlSequence(std::string_view bytes) {
-  // An X10 mouse report is CSI M and three raw bytes, the button, column and
-  // row (each plus 32), whatever they are. The program asks for no reports;
-  // one comes only when mouse reporting was left on.
   if (bytes[1] == '[' && bytes.size() >= 3 && bytes[2] == 'M') {
-    return bytes.size() < 6 ? Unfinished() : NoKey(6);
+    return DecodeMouseReport(bytes);
   }
   const Frame frame = FrameControlSequence(bytes);
   switch (frame.kind) {
@@ -301,16 +318,18 @@ Decoded DecodeControlSequence(std::string_view bytes) {
   return NoKey(frame.length);
 }
 
-// A C1 control, 80h..9Fh, at the front of `bytes`: in UTF-8 the character
-// U+0080..U+009F (C2h and a byte 80h..9Fh), otherwise the byte itself. Each
-// means what its 7-bit form does, ESC and the byte 40h lower: 9Bh is CSI,
-// ESC [. The program never asks for 8-bit controls, but xterm's 8-bit Meta
-// adds 80h to a control byte (Ctrl+Alt+E is 85h, which ESC E reads as the
-// same key), and some terminals answer a query with C1 controls. A terminal
-// sending 8-bit controls sends CSI as the byte 9Bh whatever the locale; in
-// UTF-8 that byte alone is no character, so there it is CSI as well. Only
-// bytes that begin something are looked at here: a 9Bh that continues a
-// character is decoded with it.
+// A C1 control, a raw byte 80h..9Fh, at the front of `bytes`. Each means
+// what its 7-bit form does, ESC and the byte 40h lower: 9Bh is CSI, ESC [.
+// The program never asks for 8-bit controls, but xterm's 8-bit Meta adds 80h
+// to a control byte (Ctrl+Alt+E is 85h, which ESC E reads as the same key),
+// and some terminals answer a query with C1 controls. A terminal sending
+// 8-bit controls sends CSI as the byte 9Bh whatever the locale; in UTF-8
+// that byte alone is no character, so there it is CSI as well, and the other
+// bytes 80h..9Fh alone are stray continuation bytes. In UTF-8 the characters
+// U+0080..U+009F (C2h and a byte 80h..9Fh) are no controls: they are typed
+// keys (GNU screen's Alt+Escape) with no PC code. Only bytes that begin
+// something are looked at here: a 9Bh that continues a character is decoded
+// with it.
 struct C1Control {
   char sevenBit;       // the byte after ESC in the 7-bit form
   std::size_t length;  // its bytes in the input
@@ -324,19 +343,10 @@ std::optional<C1Control> ReadC1(std::string_view bytes, InputCodeset codeset) {
     }
     return std::nullopt;
   }
-  if (bytes.size() >= 2 && Byte(bytes[0]) == 0xC2 && isC1(Byte(bytes[1]))) {
-    return C1Control{static_cast<char>(Byte(bytes[1]) - 0x40), 2};
-  }
   if (!bytes.empty() && Byte(bytes[0]) == kRawCsi) {
     return C1Control{'[', 1};
   }
   return std::nullopt;
-}
-
-// In UTF-8 a C2h at the end of what arrived may be the first half of a C1
-// control.
-bool MayStartC1(std::string_view bytes, InputCodeset codeset) {
-  return codeset == InputCodeset::kUtf8 && bytes.size() == 1 && Byte(bytes[0]) == 0xC2;
 }
 
 // `bytes` with a C1 control at the front in its 7-bit form.
@@ -454,9 +464,19 @@ Decoded DecodeFront(std::string_view bytes, InputCodeset codeset) {
 
 KeyDecoder::KeyDecoder(InputCodeset codeset) : codeset_(codeset) {}
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, std::chrono::milliseconds pause) {
   buffer_.erase(0, start_);
   start_ = 0;
+  // The Escape key was given for a lone ESC, and a `[` or `O` follows soon
+  // after: a slow link split a sequence right after its ESC, which had to
+  // answer at once. The rest is a sequence still, whose tail is no key.
+  if (escapeGiven_ && !bytes.empty()) {
+    escapeGiven_ = false;
+    if (pause < kSequenceWait && (bytes[0] == '[' || bytes[0] == 'O')) {
+      buffer_ += kEsc;
+      tailOnly_ = true;
+    }
+  }
   buffer_.append(bytes);
   unfinished_ = false;
   timedOut_ = false;
@@ -521,16 +541,14 @@ void KeyDecoder::SkipString() {
       skipping_ = Skipping::kNothing;
       return;
     }
-    if (MayStartC1(rest, codeset_)) {
-      return;
-    }
     if (const auto control = ReadC1(rest, codeset_)) {
       start_ += control->sevenBit == '\\' ? control->length : 0;
       skipping_ = Skipping::kNothing;
       return;
     }
     // A character of the string's text goes whole, so that a continuation
-    // byte in it (9Bh in U+00DB) is not read as a control.
+    // byte in it (9Bh in U+00DB) is not read as a control; so do the C1
+    // characters U+0080..U+009F, which are no controls in UTF-8.
     if (codeset_ == InputCodeset::kUtf8 && byte >= 0xC2) {
       const Decoded character = DecodeUtf8(rest);
       if (character.kind == Decoded::Kind::kUnfinished) {
@@ -559,6 +577,12 @@ std::optional<std::string> KeyDecoder::Next() {
     }
     const std::string_view rest = std::string_view(buffer_).substr(start_);
     Decoded decoded = DecodeFront(rest, codeset_);
+    if (tailOnly_ && decoded.kind != Decoded::Kind::kUnfinished) {
+      tailOnly_ = false;
+      if (decoded.kind == Decoded::Kind::kKey) {
+        decoded.kind = Decoded::Kind::kNoKey;
+      }
+    }
     switch (decoded.kind) {
       case Decoded::Kind::kKey:
         start_ += decoded.length;
@@ -584,11 +608,13 @@ std::optional<std::string> KeyDecoder::Next() {
         // unfinished sequence or character is dropped.
         start_ = buffer_.size();
         timedOut_ = false;
-        if (rest.size() <= 2) {
+        if (rest.size() <= 2 && !std::exchange(tailOnly_, false)) {
           if (auto key = FindKeySequence(SevenBitFront(rest, codeset_))) {
+            escapeGiven_ = *key == "\x1b";
             return key;
           }
         }
+        tailOnly_ = false;
         break;
     }
   }

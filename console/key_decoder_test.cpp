@@ -913,6 +913,60 @@ TEST(KeyDecoder, LoneEscape) {
   });
 }
 
+// After a lone ESC was given as the Escape key, a `[` or `O` that comes
+// within the sequence wait is the rest of a sequence a slow link split right
+// after its ESC: its tail gives no key. Later, or any other byte, and the
+// bytes are keys again.
+TEST(KeyDecoder, TailAfterTheEscapeKeyGivesNoKey) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* what;
+    milliseconds pause;  // after the ESC
+    std::string rest;
+    std::vector<std::string> keys;  // after the Escape key, and after the wait
+  } cases[] = {
+      {"Up", milliseconds(55), "[Az", {"z"}},
+      {"rxvt Ctrl+Right, later", milliseconds(300), "Ocz", {"z"}},
+      {"Ctrl+Up, nearly at the end of the wait",
+       KeyDecoder::kSequenceWait - milliseconds(1),
+       "[1;5Az",
+       {"z"}},
+      {"cut short, then dropped after the wait", milliseconds(55), "[1;", {}},
+      {"ESC [ alone is no Alt+[ then", milliseconds(55), "[", {}},
+      {"a control byte drops it and counts", milliseconds(55), "[\r", {"\r"}},
+      {"after the sequence wait: keys", KeyDecoder::kSequenceWait, "[A", {"[", "A"}},
+      {"another byte: a key", milliseconds(55), "x[A", {"x", "[", "A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + Hex({c.rest}));
+    KeyDecoder decoder(InputCodeset::kUtf8);
+    decoder.Feed("\x1b");
+    EXPECT_FALSE(decoder.Next());
+    decoder.TimeoutPassed();
+    EXPECT_EQ(decoder.Next(), "\x1b");
+    decoder.Feed(c.rest, c.pause);
+    std::vector<std::string> keys = Drain(decoder);
+    if (decoder.Waiting()) {
+      decoder.TimeoutPassed();
+      for (const std::string& key : Drain(decoder)) {
+        keys.push_back(key);
+      }
+    }
+    EXPECT_EQ(Hex(keys), Hex(c.keys));
+    // What comes next is read as ever.
+    decoder.Feed("\x1b[A", milliseconds(55));
+    EXPECT_EQ(Hex(Drain(decoder)), Hex({Ext(0x48)}));
+  }
+  // Only the Escape key opens the rest: after Alt+Esc, `[` is a key.
+  KeyDecoder decoder(InputCodeset::kUtf8);
+  decoder.Feed("\x1b\x1b");
+  EXPECT_FALSE(decoder.Next());
+  decoder.TimeoutPassed();
+  EXPECT_EQ(decoder.Next(), Ext(0x01));
+  decoder.Feed("[z", std::chrono::milliseconds(55));
+  EXPECT_EQ(Hex(Drain(decoder)), Hex({"[", "z"}));
+}
+
 // Only a lone ESC as the last byte received is decided after the short wait;
 // anything longer that is unfinished waits long enough for a slow link to
 // bring its rest.
@@ -977,9 +1031,11 @@ void ExpectAtEverySplit(std::string_view bytes,
   }
 }
 
-// Each control string, opened by ESC or by its C1 control and ended by each
-// terminator it has, gives no key however it is split, and the keys after it
-// still come: nothing of the string leaks, and nothing after it is lost.
+// Each control string, opened by ESC or by its raw C1 control and ended by
+// each terminator it has, gives no key however it is split, and the keys
+// after it still come: nothing of the string leaks, and nothing after it is
+// lost. In UTF-8 the C1 characters are text of the string, which they do not
+// end.
 TEST(KeyDecoderStrings, EachKindWithEachTerminatorGivesNoKey) {
   const struct {
     const char* name;
@@ -987,23 +1043,27 @@ TEST(KeyDecoderStrings, EachKindWithEachTerminatorGivesNoKey) {
   } kinds[] = {{"DCS", 'P'}, {"SOS", 'X'}, {"OSC", ']'}, {"PM", '^'}, {"APC", '_'}};
   // Bytes that would be keys: digits and letters that answer prompts, a
   // control byte, a character.
-  const std::string utf8Payload = "1;q\r2 \xc3\xa9|";
+  const std::string utf8Payload = "1;q\r2 \xc3\xa9|\xc2\x9c";
   const std::string latin1Payload = "1;q\r2 \xe9|";
   // A letter first, which a string that went on would swallow.
   const std::vector<std::string> after{"q", Ext(0x48)};
   for (const auto& kind : kinds) {
     for (const InputCodeset codeset : {InputCodeset::kUtf8, InputCodeset::kLatin1}) {
       const bool utf8 = codeset == InputCodeset::kUtf8;
-      // The C1 form of a 7-bit ESC x, in this codeset.
-      const auto c1 = [utf8](char sevenBit) {
-        const char control = static_cast<char>(sevenBit + 0x40);
-        return utf8 ? std::string{'\xc2', control} : std::string(1, control);
+      // The raw C1 form of a 7-bit ESC x, outside UTF-8.
+      const auto c1 = [](char sevenBit) {
+        return std::string(1, static_cast<char>(sevenBit + 0x40));
       };
-      std::vector<std::string> terminators{"\x1b\\", c1('\\')};
+      std::vector<std::string> openers{std::string{'\x1b', kind.sevenBit}};
+      std::vector<std::string> terminators{"\x1b\\"};
+      if (!utf8) {
+        openers.push_back(c1(kind.sevenBit));
+        terminators.push_back(c1('\\'));
+      }
       if (kind.sevenBit == ']') {
         terminators.push_back("\a");
       }
-      for (const std::string& opener : {std::string{'\x1b', kind.sevenBit}, c1(kind.sevenBit)}) {
+      for (const std::string& opener : openers) {
         for (const std::string& terminator : terminators) {
           const std::string bytes =
               opener + (utf8 ? utf8Payload : latin1Payload) + terminator + "q\x1b[A";
@@ -1035,10 +1095,10 @@ TEST(KeyDecoderStrings, RepliesAndTheirEnds) {
       {"CAN cancels", "\x1b]0;1\x18z", {"z"}},
       {"SUB cancels", "\x1bP1\x1az", {"z"}},
       {"an ESC that is no ST ends it and begins a key", "\x1b]0;1\x1b[Bz", {Ext(0x50), "z"}},
-      {"as a C1 control does",
+      {"a C1 character in UTF-8 is text of the string",
        "\x1b]0;1\xc2\x9b"
-       "Bz",
-       {Ext(0x50), "z"}},
+       "B\x1b\\z",
+       {"z"}},
       {"after an Alt prefix", "\x1b\x1b]11;1\az", {"z"}},
   });
 }
@@ -1063,34 +1123,29 @@ TEST(KeyDecoderStrings, AStringThatNeverEndsIsDroppedUpToAPause) {
   EXPECT_EQ(decoder.Next(), "q");
 }
 
+// Raw C1 bytes are their 7-bit forms; in UTF-8 only 9Bh, which alone is no
+// UTF-8, is one. A C1 character typed in UTF-8 (GNU screen's Alt+Escape is
+// U+009B) gives no key and takes nothing after it.
 TEST(KeyDecoder, C1ControlsAreTheirSevenBitForms) {
   RunCases({
-      {"CSI",
+      {"U+009B before a topic's digit",
        "\xc2\x9b"
-       "A",
-       {Ext(0x48)}},
-      {"CSI with a modifier",
-       "\xc2\x9b"
-       "1;5C",
-       {Ext(0x74)}},
-      {"SS3",
+       "2",
+       {"2"}},
+      {"U+008F before P",
        "\xc2\x8f"
        "P",
-       {Ext(0x3B)}},
-      {"ESC and CSI: Alt",
+       {"P"}},
+      {"after ESC",
        "\x1b\xc2\x9b"
        "A",
-       {Ext(0x98)}},
-      {"ESC ESC and CSI: Alt+Esc, then the key",
-       "\x1b\x1b\xc2\x9b"
-       "A",
-       {Ext(0x01), Ext(0x48)}},
-      {"CSI inside a sequence begins anew",
+       {"A"}},
+      {"inside a sequence, which it drops",
        "\x1b[1;\xc2\x9b"
        "B",
-       {Ext(0x50)}},
-      {"CSI alone after the wait, as ESC [", "\xc2\x9b", {Ext(0x1A)}},
-      {"ST alone, as ESC backslash", "\xc2\x9c", {Ext(0x2B)}},
+       {"B"}},
+      {"U+009B alone", "\xc2\x9b", {}},
+      {"U+009C alone", "\xc2\x9c", {}},
       {"a raw 9Bh, no UTF-8, is CSI too",
        "\x9b"
        "Az",
@@ -1149,8 +1204,10 @@ TEST(KeyDecoder, C1ControlsAreTheirSevenBitForms) {
       InputCodeset::kLatin1);
 }
 
-// The X10 mouse report, CSI M and three raw bytes, gives no key, whatever the
-// bytes are and however they are split.
+// The X10 mouse report, CSI M and three raw bytes of 20h or more, gives no
+// key, whatever the bytes are and however they are split. CSI M before any
+// other byte is a sequence of its own (st's Ctrl+Delete without
+// keypad-transmit, the linux console's Macro key) and takes nothing after it.
 TEST(KeyDecoder, X10MouseReportTakesThreeRawBytes) {
   const struct {
     const char* what;
@@ -1165,15 +1222,23 @@ TEST(KeyDecoder, X10MouseReportTakesThreeRawBytes) {
       {"bytes that look like UTF-8", "\x1b[M \xc3\xa9", InputCodeset::kUtf8},
       {"bytes that look like C1 CSI", "\x1b[M \xc2\x9b", InputCodeset::kUtf8},
       {"and in Latin-1", "\x1b[M \x9b\x9b", InputCodeset::kLatin1},
-      {"bytes that are ESC", "\x1b[M\x1b\x1b\x1b", InputCodeset::kUtf8},
-      {"after C1 CSI", "\xc2\x9bM !!", InputCodeset::kUtf8},
+      {"bytes of 7Fh and up", "\x1b[M\x7f\xff\x80", InputCodeset::kLatin1},
+      {"after a raw CSI", "\x9bM !!", InputCodeset::kUtf8},
       {"after an Alt prefix", "\x1b\x1b[M !!", InputCodeset::kUtf8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + Hex({c.bytes}));
     ExpectAtEverySplit(c.bytes + "z", {"z"}, c.codeset);
   }
-  RunCases({{"cut short: dropped after the wait", "\x1b[M !", {}}});
+  RunCases({
+      {"cut short: dropped after the wait", "\x1b[M !", {}},
+      {"before the next key's ESC (Ctrl+F1)", "\x1b[M\x1b[1;5P", {Ext(0x5E)}},
+      {"before a control byte", "\x1b[M\r", {"\r"}},
+      {"before a report's bytes and a control byte",
+       "\x1b[M"
+       "1\r",
+       {"1", "\r"}},
+  });
 }
 
 TEST(KeyDecoder, Utf8) {
@@ -1186,7 +1251,7 @@ TEST(KeyDecoder, Utf8) {
       {"box drawing", "\xe2\x95\x90", {Chr(0xCD)}},
       {"euro: not in code page 437", "\xe2\x82\xacz", {"z"}},
       {"emoji: not in code page 437", "\xf0\x9f\x98\x80z", {"z"}},
-      {"C1 control NEL is ESC E", "\xc2\x85z", {Ext(0x12), "z"}},
+      {"C1 character NEL is no key", "\xc2\x85z", {"z"}},
       {"overlong slash", "\xc0\xafz", {"z"}},
       {"overlong three bytes", "\xe0\x80\xafz", {"z"}},
       {"overlong four bytes", "\xf0\x80\x80\xafz", {"z"}},

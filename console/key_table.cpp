@@ -69,10 +69,11 @@ struct Row {
 // Alt column of the key.
 //
 // Not listed, and so consumed without a key: Alt+keypad 5 (CSI 1;3E, 1;4E,
-// 1;7E, 1;8E), the linux console's Pause (CSI P) and Macro key (CSI M, which
-// also begins an X10 mouse report and so waits for its three bytes), focus
-// reports (CSI I, CSI O), paste brackets (CSI 200~, CSI 201~) and cursor
-// position reports other than the Shift+F3 look-alike (CSI r;cR).
+// 1;7E, 1;8E), the linux console's Pause (CSI P) and Macro key (CSI M, also
+// st's Ctrl+Delete; with three bytes of 20h or more after it, an X10 mouse
+// report that takes them), focus reports (CSI I, CSI O), paste brackets
+// (CSI 200~, CSI 201~) and cursor position reports other than the Shift+F3
+// look-alike (CSI r;cR).
 constexpr Row kRows[] = {
     // Extended keys: the code is the scan code.
     // xterm family (xterm, VTE/gnome-terminal, konsole, alacritty, kitty legacy, Windows Terminal,

@@ -11,13 +11,15 @@
 //               are, in order. Below 80h, p picks one of the well-known keys.
 //               From 80h on, a control string: bits 0-2 its kind (DCS, SOS,
 //               OSC, PM, APC), bit 3 opened by the C1 control instead of
-//               ESC, bits 4-5 its end (ESC \, the C1 ST, BEL or, when it is
-//               no OSC, ESC \ again, or none: the escape wait), bit 6 the
-//               payload eight times over; the payload is the h >> 2 bytes
-//               that follow, without the bytes that would end it, and an
-//               odd length feeds the string one byte per read.
+//               ESC outside UTF-8, bits 4-5 its end (ESC \, the C1 ST
+//               outside UTF-8, BEL or, when it is no OSC, ESC \ again, or
+//               none: the escape wait), bit 6 the payload eight times over;
+//               the payload is the h >> 2 bytes that follow, without the
+//               bytes that would end it, and an odd length feeds the string
+//               one byte per read.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -59,27 +61,28 @@ constexpr std::array<ProbeKey, 19> kProbeKeys = {{
     {"\x03"sv, "\x03"sv},            // Ctrl-C
     {"\0"sv, "\0\x03"sv},            // Ctrl-2
     {"\x1b[M !!"sv, ""sv},           // X10 mouse report
-    {"\x1b[M\x1b\x1b\x1b"sv, ""sv},  // X10 mouse report of ESC bytes
+    {"\x1b[M\x1b[A"sv, "\0\x48"sv},  // CSI M alone (st's Ctrl+Delete), then Up
 }};
 
-// The C1 control whose 7-bit form is ESC `sevenBit`, in `codeset`.
+// The C1 control whose 7-bit form is ESC `sevenBit`, in `codeset`: a raw
+// byte outside UTF-8; in UTF-8, where the C1 characters are no controls, the
+// 7-bit form itself.
 std::string C1Control(char sevenBit, toz::InputCodeset codeset) {
-  const char control = static_cast<char>(sevenBit + 0x40);
   if (codeset == toz::InputCodeset::kUtf8) {
-    return std::string{'\xc2', control};
+    return std::string{'\x1b', sevenBit};
   }
-  return std::string(1, control);
+  return std::string(1, static_cast<char>(sevenBit + 0x40));
 }
 
 // A byte that would end a control string, or begin the C1 control that does
-// (in UTF-8 also the byte 9Bh alone, CSI).
+// (in UTF-8 only the byte 9Bh alone, CSI).
 bool EndsString(char c, toz::InputCodeset codeset) {
   const auto byte = static_cast<std::uint8_t>(c);
   if (byte == 0x1b || byte == 0x07 || byte == 0x18 || byte == 0x1a) {
     return true;
   }
   if (codeset == toz::InputCodeset::kUtf8) {
-    return byte == 0xc2 || byte == 0x9b;
+    return byte == 0x9b;
   }
   return byte >= 0x80 && byte <= 0x9f;
 }
@@ -142,8 +145,9 @@ class Driver {
  public:
   explicit Driver(toz::InputCodeset codeset) : decoder_(codeset) {}
 
-  void Feed(std::string_view bytes) {
-    decoder_.Feed(bytes);
+  // `pause`: how long after the bytes before them these come.
+  void Feed(std::string_view bytes, std::chrono::milliseconds pause = {}) {
+    decoder_.Feed(bytes, pause);
     bytesFed_ += bytes.size();
   }
   bool TakeOne() {
@@ -214,7 +218,9 @@ class Driver {
   const Keys& keys() const { return keys_; }
 
  private:
-  // Letters come back as they are, in order, and nothing waits after them.
+  // Letters typed a while after the key come back as they are, in order, and
+  // nothing waits after them. (Soon after the Escape key, an `O` would open
+  // the rest of a split sequence.)
   void FeedLetters(std::size_t letterCount, std::uint8_t seed) {
     const std::size_t first = keys_.size();
     std::string letters;
@@ -222,7 +228,7 @@ class Driver {
       const char base = (seed + i) % 2 == 0 ? 'a' : 'A';
       letters += static_cast<char>(base + (seed + 7 * i) % 26);
     }
-    Feed(letters);
+    Feed(letters, toz::KeyDecoder::kSequenceWait);
     TakeAll();
     TOZ_FUZZ_CHECK(!decoder_.Waiting());
     TOZ_FUZZ_CHECK(keys_.size() == first + letterCount);

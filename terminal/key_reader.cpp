@@ -73,9 +73,12 @@ class TerminalKeyboard final : public Keyboard {
     }
   }
 
+  // The decoder learns how long after the last bytes these came: a `[` soon
+  // after an ESC already taken as the Escape key is the rest of a sequence.
   void Feed(std::string_view bytes) {
-    decoder_.Feed(bytes);
-    lastInput_ = Clock::now();
+    const Clock::time_point now = Clock::now();
+    decoder_.Feed(bytes, std::chrono::duration_cast<milliseconds>(now - lastInput_));
+    lastInput_ = now;
   }
 
   // When the bytes held stop waiting for more: soon for a lone ESC, later

@@ -175,6 +175,23 @@ TEST_F(TerminalKeyboardTest, LoneEscapeBecomesEscapeAfterTheWait) {
   EXPECT_EQ(PollUntilKey(*keyboard), "x");
 }
 
+// The keyboard tells the decoder how long after the ESC the next bytes came:
+// soon after the Escape key, `[A` is the tail of Up and no key; a second
+// after it, keys.
+TEST_F(TerminalKeyboardTest, TailSoonAfterTheEscapeKeyIsNoKey) {
+  auto keyboard = Make("");
+  pipe_.Write("\x1b");
+  EXPECT_EQ(PollUntilKey(*keyboard), "\x1b");
+  pipe_.Write("[Az");
+  EXPECT_EQ(PollUntilKey(*keyboard), "z");
+  pipe_.Write("\x1b");
+  EXPECT_EQ(PollUntilKey(*keyboard), "\x1b");
+  std::this_thread::sleep_for(KeyDecoder::kSequenceWait);
+  pipe_.Write("[A");
+  EXPECT_EQ(PollUntilKey(*keyboard), "[");
+  EXPECT_EQ(keyboard->PollKey(), "A");
+}
+
 TEST_F(TerminalKeyboardTest, SequenceSplitOverReadsIsOneKey) {
   auto keyboard = Make("");
   pipe_.Write("\x1b[1;");

@@ -2,11 +2,15 @@
 // that holds no answer, and answers in disguise (overlong UTF-8 forms, wide
 // forms, escape sequences ending in an answer's letter, sequences split by a
 // slow link, 8-bit CSI). None of them answers; the "q" after them does, and
-// the terminal comes back.
+// the terminal comes back. And keys in the forms terminals send them with
+// and without keypad-transmit mode each answer once, however a link splits
+// them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "testing/pty_session.h"
@@ -122,6 +126,123 @@ TEST(HostileKeysTest, SplitAndEightBitSequencesAnswerNothing) {
       EXPECT_EQ(session.RowText(12), kPrompt + " q");
       EXPECT_EQ(session.RowText(13), "Exiting to system..");
     }
+  }
+}
+
+// How often `text` stands on the rows that scrolled off and on the screen.
+int TimesShown(const PtySession& session, std::string_view text) {
+  int times = 0;
+  for (const std::string& row : session.Scrollback()) {
+    times += row.find(text) != std::string::npos ? 1 : 0;
+  }
+  for (int row = 1; row <= session.Rows(); ++row) {
+    times += session.RowText(row).find(text) != std::string::npos ? 1 : 0;
+  }
+  return times;
+}
+
+// After one pause the menu came again and holds the cursor.
+bool BackAtTheMenu(const PtySession& session) {
+  const auto cursor = session.Cursor();
+  return TimesShown(session, kPrompt) == 2 && session.RowText(cursor.row) == kPrompt &&
+         cursor.column == 24;
+}
+
+// Topic 2 is open at its pause.
+void OpenTopic2(PtySession& session) {
+  ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+  session.SendKeys("2");
+  ASSERT_TRUE(session.WaitForText("Press any key to continue:")) << session.ScreenText();
+}
+
+// Delete, Insert and the rest as st sends them with keypad-transmit on, and
+// cursor keys in their SS3 form, each answer the pause once: no byte of them
+// is a key of its own ("3" would open topic 3). Without keypad-transmit st
+// sends CSI P for Delete and CSI M for Ctrl+Delete, which give no key and
+// take nothing of the key after them (Ctrl+F1 here, whose "5" would open
+// topic 5). A lone ESC answers at once, not after the second a sequence may
+// wait.
+TEST(HostileKeysTest, KeypadKeysAnswerThePauseOnce) {
+  const struct {
+    const char* name;
+    std::string keys;
+    std::chrono::milliseconds deadline;
+  } cases[] = {
+      {"Delete", "\x1b[3~", 10s},
+      {"Insert", "\x1b[2~", 10s},
+      {"Ctrl+Delete", "\x1b[3;5~", 10s},
+      {"Up as SS3", "\x1bOA", 10s},
+      {"Delete without keypad-transmit, then Ctrl+F1", "\x1b[P\x1b[1;5P", 10s},
+      {"Ctrl+Delete without keypad-transmit, then Ctrl+F1", "\x1b[M\x1b[1;5P", 10s},
+      {"Escape", "\x1b", 500ms},
+  };
+  TempDir temp;
+  temp.Write("toz64.doc", "plain line\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(InTerminal(temp.path()));
+    OpenTopic2(session);
+    session.SendKeys(c.keys);
+    EXPECT_TRUE(session.WaitUntil(BackAtTheMenu, c.deadline)) << session.ScreenText();
+    session.Settle(300ms);
+    EXPECT_TRUE(BackAtTheMenu(session)) << session.ScreenText();
+    EXPECT_EQ(TimesShown(session, "Press any key to continue:"), 1) << session.ScreenText();
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+  }
+}
+
+// GNU screen sends Alt+Escape as the character U+009B, C2h 9Bh in UTF-8: no
+// key, and the "2" typed after it opens topic 2.
+TEST(HostileKeysTest, AC1CharacterTakesNothingAfterIt) {
+  TempDir temp;
+  temp.Write("toz64.doc", "plain line\r\n");
+  PtySession session(InTerminal(temp.path()));
+  ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+  session.SendKeys(
+      "\xc2\x9b"
+      "2");
+  ASSERT_TRUE(session.WaitForText("Press any key to continue:")) << session.ScreenText();
+  EXPECT_EQ(TimesShown(session, "plain line"), 1);
+  session.SendKeys("kq");
+  ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+  EXPECT_EQ(session.ExitStatus(), 0);
+}
+
+// A sequence split right after its ESC by more than the lone-ESC wait: the
+// ESC has answered as the Escape key, and its tail answers nothing. "[A"
+// would open topic A, "Oc" stream the rest of the page.
+TEST(HostileKeysTest, TailAfterTheEscapeKeyAnswersNothing) {
+  const struct {
+    const char* name;
+    bool atMore;
+    std::chrono::milliseconds pause;
+    std::string rest;
+  } cases[] = {
+      {"Up at the menu, 55 ms", false, 55ms, "[A"},
+      {"Up at the menu, 300 ms", false, 300ms, "[A"},
+      {"rxvt Ctrl+Right at More, 55 ms", true, 55ms, "Oc"},
+  };
+  TempDir temp;
+  temp.Write("toz64.doc", NumberedHelpLines(60));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(InTerminal(temp.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    if (c.atMore) {
+      session.SendKeys("2");
+      ASSERT_TRUE(session.WaitUntil(AtMorePrompt)) << session.ScreenText();
+    }
+    const std::string before = session.ScreenText();
+    session.SendKeys("\x1b");
+    std::this_thread::sleep_for(c.pause);
+    session.SendKeys(c.rest);
+    session.Settle(300ms);
+    EXPECT_EQ(session.ScreenText(), before) << "the tail answered the prompt";
+    session.SendKeys(c.atMore ? "nkq" : "q");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
   }
 }
 

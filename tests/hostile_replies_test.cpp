@@ -37,14 +37,6 @@ TEST(HostileRepliesTest, RepliesPickNothingAndShowNothing) {
       {"APC", "\x1b_Gi=31;OK\x1b\\", {}},
       {"PM", "\x1b^1;2\x1b\\", {}},
       {"SOS", "\x1bX3 4\x1b\\", {}},
-      {"C1 CSI in UTF-8",
-       "\xc2\x9b"
-       "2~",
-       {}},
-      {"C1 OSC and ST in UTF-8",
-       "\xc2\x9d"
-       "11;rgb:1/2/3\xc2\x9c",
-       {}},
       {"C1 CSI outside UTF-8",
        "\x9b"
        "2~",
