@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "files/file_system.h"
+#include "posix/host_files.h"
 #include "shell/command_line.h"
 #include "shell/environment_snapshot.h"
 #include "shell/installed_help.h"

@@ -15,6 +15,7 @@
 
 #include "base/error_code.h"
 #include "files/expand_path.h"
+#include "posix/posix_directories.h"
 #include "testing/code_of.h"
 #include "testing/temp_dir.h"
 

@@ -1,7 +1,6 @@
 // The DOS view of the host file system, as the help topics use it.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -63,25 +62,5 @@ class TextInput {
   // Valid until the next call on the file.
   virtual std::string_view ReadPlainLines() { return {}; }
 };
-
-class HostDirectories;
-class DosView;
-
-// The file services on the host and the run's DOS view that both go through.
-struct HostFiles {
-  HostFiles();
-  ~HostFiles();
-  HostFiles(HostFiles&&) noexcept;
-  HostFiles& operator=(HostFiles&&) noexcept;
-
-  std::unique_ptr<HostDirectories> directories;
-  std::unique_ptr<DosView> view;
-  std::unique_ptr<FileSystem> fileSystem;
-  std::unique_ptr<TextInput> textInput;
-};
-
-// Makes the file services on the host, over one DOS view for the run: one
-// drive C: whose root is "/".
-HostFiles MakeHostFiles();
 
 }  // namespace toz

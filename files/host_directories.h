@@ -46,15 +46,4 @@ class HostDirectories {
   virtual std::int64_t NowNs() = 0;
 };
 
-// The host's own directories, through the POSIX calls.
-class PosixDirectories : public HostDirectories {
- public:
-  std::optional<std::string> CurrentDirectory() override;
-  StampResult Stamp(const std::string& directory) override;
-  NameList ListNames(const std::string& directory) override;
-  bool Exists(const std::string& path) override;
-  bool IsRegularFile(const std::string& path) override;
-  std::int64_t NowNs() override;
-};
-
 }  // namespace toz

@@ -5,8 +5,10 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev)
+# The tests need clang for the sanitizer build and clang with Ninja for the
+# fuzz targets (fuzz/run).
 if [[ "${1:-build}" == test ]]; then
-  packages+=(libgtest-dev libgmock-dev libvterm-dev clang groff-base man-db dpkg-dev binutils lintian)
+  packages+=(libgtest-dev libgmock-dev libvterm-dev clang ninja-build groff-base man-db dpkg-dev binutils lintian)
 fi
 
 missing=()

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/write_all.h"
+#include "posix/write_all.h"
 
 namespace toz {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/unique_fd.h"
+#include "posix/unique_fd.h"
 #include "testing/temp_dir.h"
 
 namespace toz {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/check.h"
-#include "base/write_all.h"
+#include "posix/write_all.h"
 #include "shell/error_messages.h"
 #include "shell/failure_report.h"
 #include "shell/numeric_value.h"

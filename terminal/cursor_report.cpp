@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-#include "base/write_all.h"
+#include "posix/write_all.h"
 
 namespace toz {
 namespace {

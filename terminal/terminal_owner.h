@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/unique_fd.h"
+#include "posix/unique_fd.h"
 #include "terminal/terminal_record.h"
 
 namespace toz {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/write_all.h"
+#include "posix/write_all.h"
 
 namespace toz {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "base/unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace toz::testing {
 namespace {

@@ -17,8 +17,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "base/deadline.h"
 #include "testing/child_process.h"
+#include "testing/deadline.h"
 #include "testing/emulated_terminal.h"
 
 namespace toz::testing {

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "base/deadline.h"
 #include "testing/child_process.h"
+#include "testing/deadline.h"
 
 namespace toz::testing {
 namespace {

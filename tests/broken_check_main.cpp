@@ -3,7 +3,7 @@
 // real console.
 #include <unistd.h>
 
-#include "files/file_system.h"
+#include "posix/host_files.h"
 #include "shell/environment_snapshot.h"
 #include "shell/program.h"
 #include "shell/report_writer.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/unique_fd.h"
+#include "posix/unique_fd.h"
 #include "shell/command_line.h"
 #include "testing/child_process.h"
 #include "testing/pty_session.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <system_error>
 
-#include "base/deadline.h"
 #include "testing/child_process.h"
+#include "testing/deadline.h"
 #include "testing/redirected_run.h"
 #include "tests/launcher.h"
 

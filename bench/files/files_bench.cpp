@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/error_code.h"
-#include "files/file_system.h"
+#include "posix/host_files.h"
 
 namespace {
 

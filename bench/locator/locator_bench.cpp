@@ -19,8 +19,8 @@
 
 #include "files/dos_view.h"
 #include "files/file_system.h"
-#include "files/host_directories.h"
 #include "files/host_file_system.h"
+#include "posix/posix_directories.h"
 #include "topics/environment.h"
 #include "topics/help_locator.h"
 

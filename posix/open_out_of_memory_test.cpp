@@ -9,10 +9,10 @@
 
 #include "base/error_code.h"
 #include "files/dos_view.h"
-#include "files/host_directories.h"
 #include "files/host_file_system.h"
-#include "files/host_text_input.h"
 #include "files/line_reader.h"
+#include "posix/host_text_input.h"
+#include "posix/posix_directories.h"
 #include "testing/code_of.h"
 #include "testing/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "files/descriptor_source.h"
+#include "posix/descriptor_source.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "files/host_text_input.h"
+#include "posix/host_text_input.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "base/error_code.h"
-#include "base/unique_fd.h"
-#include "files/descriptor_source.h"
 #include "files/dos_view.h"
-#include "files/host_directories.h"
 #include "files/host_file_system.h"
 #include "files/line_reader.h"
+#include "posix/descriptor_source.h"
+#include "posix/posix_directories.h"
+#include "posix/unique_fd.h"
 #include "testing/as_ordinary_user.h"
 #include "testing/code_of.h"
 #include "testing/temp_dir.h"

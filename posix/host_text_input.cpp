@@ -1,4 +1,4 @@
-#include "files/host_text_input.h"
+#include "posix/host_text_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <new>
 
 #include "base/error_code.h"
-#include "base/unique_fd.h"
-#include "files/descriptor_source.h"
 #include "files/host_errors.h"
 #include "files/line_reader.h"
+#include "posix/descriptor_source.h"
+#include "posix/unique_fd.h"
 
 namespace toz {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "base/error_code.h"
 #include "files/dos_view.h"
-#include "files/host_directories.h"
+#include "posix/posix_directories.h"
 #include "testing/code_of.h"
 #include "testing/temp_dir.h"
 

@@ -1,8 +1,10 @@
+#include "posix/host_files.h"
+
 #include "files/dos_view.h"
 #include "files/file_system.h"
-#include "files/host_directories.h"
 #include "files/host_file_system.h"
-#include "files/host_text_input.h"
+#include "posix/host_text_input.h"
+#include "posix/posix_directories.h"
 
 namespace toz {
 

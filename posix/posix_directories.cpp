@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "files/host_directories.h"
+#include "posix/posix_directories.h"
 
 namespace toz {
 namespace {
