@@ -196,8 +196,14 @@ Theme DecideTheme(const ThemeFacts& facts) {
   } else if (facts.colors >= 256) {
     theme.depth = ColorDepth::k256;
   }
-  theme.backdrop = facts.answeredBackground ? BackdropOf(*facts.answeredBackground)
-                                            : BackdropFromColorFgBg(facts.colorFgBg);
+  if (facts.answeredBackground) {
+    theme.backdrop = BackdropOf(*facts.answeredBackground);
+  } else if (BackdropFromColorFgBg(facts.colorFgBg) == Backdrop::kLight) {
+    // Only a light claim is believed: some terminals export a dark one
+    // under every theme, and bright white on a light theme cannot be read,
+    // while the unknown look is legible on a truly dark one.
+    theme.backdrop = Backdrop::kLight;
+  }
   return theme;
 }
 

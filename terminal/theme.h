@@ -63,6 +63,8 @@ struct ThemeFacts {
   int colors = 8;                              // terminfo's colour count
 };
 
+// The backdrop is the answer's when there is one, else light where
+// COLORFGBG says light, else unknown.
 Theme DecideTheme(const ThemeFacts& facts);
 
 // The same with COLORFGBG and NO_COLOR from the environment.

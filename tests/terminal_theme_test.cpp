@@ -65,7 +65,13 @@ const ThemeCase kThemeCases[] = {
     {"black", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}, Look::kDark, std::nullopt},
     {"no answer", "", {}, Look::kAsBefore, std::nullopt},
     {"COLORFGBG light", "", {"COLORFGBG=0;15"}, Look::kLight, std::nullopt},
-    {"COLORFGBG dark", "", {"COLORFGBG=15;0"}, Look::kDark, std::nullopt},
+    // Exported by some terminals under every theme, light ones too: not believed.
+    {"COLORFGBG dark", "", {"COLORFGBG=15;0"}, Look::kAsBefore, std::nullopt},
+    {"answer over COLORFGBG",
+     "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",
+     {"COLORFGBG=15;0"},
+     Look::kLight,
+     0xFFFFFF},
     {"NO_COLOR", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\", {"NO_COLOR=1"}, Look::kNoColor, std::nullopt},
 };
 
