@@ -34,9 +34,11 @@ std::function<std::string(int)> OneParameter(const char* name,
 }
 
 // Terminal types whose entries often lack Ss although the terminals take
-// DECSCUSR.
+// DECSCUSR; they also answer the question for the background colour. The
+// README lists the same families.
 constexpr std::string_view kCursorShapeFamilies[] = {
-    "xterm", "tmux", "kitty", "foot", "alacritty", "wezterm", "vte", "gnome", "konsole", "mintty",
+    "xterm", "tmux",  "kitty",   "foot",   "alacritty", "wezterm",
+    "vte",   "gnome", "konsole", "mintty", "mlterm",    "st",
 };
 
 // The cursor shape from Ss (the shape number as its parameter, 0 for the

@@ -262,7 +262,8 @@ TEST_F(TerminalRendererTest, RegionWithoutASizelessFormTakesTheSize) {
 }
 
 TEST(CursorShapeTest, KnownTerminals) {
-  for (const char* term : {"xterm", "xterm-256color", "tmux-256color", "kitty", "foot"}) {
+  for (const char* term :
+       {"xterm", "xterm-256color", "tmux-256color", "kitty", "foot", "mlterm", "st-256color"}) {
     EXPECT_TRUE(KnownToTakeCursorShape(term)) << term;
   }
   for (const char* term : {"linux", "vt100", "screen", "dumb", ""}) {

@@ -307,5 +307,28 @@ TEST(TerminalThemeAnswersTest, NoAnswerActsAsAKey) {
   }
 }
 
+// mlterm and st are asked for their background, and take the underline
+// cursor: an answer ended by BEL, as st ends it, turns the text dark.
+TEST(TerminalThemeAnswersTest, MltermAndStAreAsked) {
+  for (const char* term : {"TERM=mlterm", "TERM=st-256color"}) {
+    SCOPED_TRACE(term);
+    TempDir temp;
+    testing::PtyOptions options = tests::InTerminal(temp.path(), {term});
+    options.backgroundReply = "\x1b]11;rgb:ffff/ffff/ffff\a";
+    PtySession session(options);
+    const auto prompted = [](const PtySession& s) {
+      return s.Cursor().row == 12 && s.Cursor().column == static_cast<int>(kPrompt.size()) + 2;
+    };
+    ASSERT_TRUE(session.WaitUntil(prompted)) << session.ScreenText();
+    const Cell title = session.CellAt(1, 1);
+    EXPECT_EQ(title.background, -1) << ::testing::PrintToString(title);
+    EXPECT_NE(title.pcForeground, kBrightWhite) << ::testing::PrintToString(title);
+    EXPECT_EQ(session.Cursor().cursorShape, 2) << "an underline";
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+    EXPECT_EQ(session.RowText(13), kExiting);
+  }
+}
+
 }  // namespace
 }  // namespace toz
