@@ -55,6 +55,18 @@ void LoadCursorShape(TerminalCodes& codes) {
   }
 }
 
+// Keypad-transmit mode where the entry has it and the way back: some
+// terminals (st) send their own editing sequences for Delete and Insert
+// without it, which read as other keys.
+void LoadKeypadTransmit(TerminalCodes& codes) {
+  auto on = TerminfoString("smkx");
+  auto off = TerminfoString("rmkx");
+  if (on && off) {
+    codes.keypadTransmitOn = *on;
+    codes.keypadTransmitOff = *off;
+  }
+}
+
 }  // namespace
 
 TerminalCodes Ecma48Codes() {
@@ -128,6 +140,7 @@ std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
   codes.resetAttributes = StringOr("sgr0", codes.resetAttributes);
   codes.colors = TerminfoNumber("colors").value_or(codes.colors);
   LoadCursorShape(codes);
+  LoadKeypadTransmit(codes);
   return codes;
 }
 

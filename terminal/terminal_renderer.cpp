@@ -174,13 +174,18 @@ void TerminalRenderer::Resize(int width, int height) {
 
 // The text window is the terminal's scrolling region, so the terminal itself
 // scrolls what was there before the program; autowrap is off because every
-// wrap is the model's own line end.
+// wrap is the model's own line end. Keypad-transmit mode makes the keys send
+// what the terminfo entry says they send.
 void TerminalRenderer::SetUp() {
   setUp_ = true;
   out_ += codes_.autowrapOff;
   log_.RecordDisplay(DisplayMode::kAutowrap, codes_.autowrapOn);
   out_ += codes_.scrollRegion(1, options_.height - 1);
   log_.RecordDisplay(DisplayMode::kRegion, RegionUndo());
+  if (!codes_.keypadTransmitOn.empty()) {
+    out_ += codes_.keypadTransmitOn;
+    log_.RecordDisplay(DisplayMode::kKeypadTransmit, codes_.keypadTransmitOff);
+  }
   cursorRow_ = kUnknown;
   cursorColumn_ = kUnknown;
 }

@@ -39,9 +39,9 @@ class TerminalRenderer : public ScreenRenderer {
 
   // Gives the terminal back: the cursor at `row`, `column`, then the undos
   // of every change recorded (full scrolling region, the start-up cursor
-  // shape, a visible cursor, autowrap on, default attributes). Sends
-  // nothing when nothing was sent before. `rows`, when not 0, is the
-  // terminal's height at this moment, which a resize not yet learnt may
+  // shape, a visible cursor, autowrap on, default attributes, keypad-transmit
+  // off). Sends nothing when nothing was sent before. `rows`, when not 0, is
+  // the terminal's height at this moment, which a resize not yet learnt may
   // have changed.
   void GiveBack(int row, int column, int rows = 0);
   // The terminal now has `width` x `height` cells and shows nothing this
@@ -84,7 +84,8 @@ class TerminalRenderer : public ScreenRenderer {
   TerminalCodes codes_;
   RendererOptions options_;
   std::string& out_;
-  // The terminal has the text window as its region and autowrap off.
+  // The terminal has the text window as its region, autowrap off and, where
+  // it has the mode, keypad-transmit on.
   bool setUp_ = false;
   bool sentAnything_ = false;
   DisplayLog& log_;

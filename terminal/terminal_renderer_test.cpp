@@ -242,6 +242,26 @@ TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
   EXPECT_EQ(Take(), "\x1b[20;2H" + undo);
 }
 
+// Where the entry has keypad-transmit mode, the set-up switches it on and the
+// give-back off, and a set-up after a resize or a retake on again.
+TEST_F(TerminalRendererTest, KeypadTransmitWhereTheEntryHasIt) {
+  TerminalCodes codes = Ecma48Codes();
+  codes.keypadTransmitOn = "\x1b[?1h\x1b=";
+  codes.keypadTransmitOff = "\x1b[?1l\x1b>";
+  TerminalRenderer renderer(codes, {80, 25, true, {}}, out_, log_);
+  renderer.PlaceText(3, 1, "a", 0x07);
+  EXPECT_EQ(Take(), std::string(kSetUp) + "\x1b[?1h\x1b=\x1b[3;1H\x1b[0;37;40ma");
+  EXPECT_EQ(log_.DisplayUndo(),
+            "\x1b[m\x1b[?1l\x1b>\x1b"
+            "7\x1b[r\x1b"
+            "8\x1b[?7h");
+  renderer.GiveBack(4, 1);
+  EXPECT_NE(Take().find("\x1b[?1l\x1b>"), std::string::npos);
+  renderer.PlaceText(4, 1, "b", 0x07);
+  EXPECT_EQ(Take().substr(0, std::string(kSetUp).size() + 7),
+            std::string(kSetUp) + "\x1b[?1h\x1b=");
+}
+
 // Where the terminal's region takes no form without a size, the undo gives
 // the size the renderer knows, and the give-back the size of the moment.
 TEST_F(TerminalRendererTest, RegionWithoutASizelessFormTakesTheSize) {
