@@ -98,7 +98,7 @@ void TerminalRenderer::ScrollWindow(std::uint8_t attribute) {
   if (cursorRow_ != bottom) {
     MoveTo(bottom, 1);
   }
-  SetAttribute(attribute);
+  SetAttribute(FillAttribute(attribute));
   out_ += codes_.lineFeed;
   // The tty may or may not turn the line feed into CR LF.
   cursorColumn_ = kUnknown;
@@ -106,7 +106,7 @@ void TerminalRenderer::ScrollWindow(std::uint8_t attribute) {
 
 void TerminalRenderer::ClearScreen(std::uint8_t attribute) {
   EnsureSetUp();
-  SetAttribute(attribute);
+  SetAttribute(FillAttribute(attribute));
   MoveTo(1, 1);
   out_ += codes_.clearToEnd;
 }
@@ -154,10 +154,13 @@ void TerminalRenderer::GiveBack(int row, int column, int rows) {
   Resize(options_.width, options_.height);
 }
 
+// The new bottom row is in the terminal's own colours, whatever the
+// attributes were when the terminal changed size.
 void TerminalRenderer::LiftScreen() {
   EnsureSetUp();
   out_ += codes_.scrollRegion(1, options_.height);
   out_ += codes_.moveTo(options_.height, 1);
+  out_ += codes_.resetAttributes;
   out_ += codes_.lineFeed;
   // The window is the region again before the next text.
   Resize(options_.width, options_.height);
@@ -230,9 +233,8 @@ std::string TerminalRenderer::CheapestMove(int row, int column) const {
 
 // Only the codes that show differently go out: on some themes two PC colours
 // look the same, and with no colours at all only blinking is left.
-void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
+void TerminalRenderer::ChangeAttribute(int attribute) {
   int foreground = attribute & 15;
-  int background = (attribute >> 4) & 7;
   bool blink = (attribute & 0x80) != 0;
   std::string codes;
   auto add = [&codes](const std::string& code) {
@@ -248,7 +250,7 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
       add("5");
     }
     add(ColorCode(foreground, false));
-    add(ColorCode(background, true));
+    add(BackgroundCode(attribute));
   } else {
     if ((attribute_ & 0x80) != (attribute & 0x80)) {
       add(blink ? "5" : "25");
@@ -257,8 +259,8 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
     if (foregroundCode != ColorCode(attribute_ & 15, false)) {
       add(foregroundCode);
     }
-    const std::string& backgroundCode = ColorCode(background, true);
-    if (backgroundCode != ColorCode((attribute_ >> 4) & 7, true)) {
+    const std::string& backgroundCode = BackgroundCode(attribute);
+    if (backgroundCode != BackgroundCode(attribute_)) {
       add(backgroundCode);
     }
   }
@@ -274,6 +276,17 @@ const std::string& TerminalRenderer::ColorCode(int color, bool background) {
       colorCodes_[static_cast<std::size_t>(color + (background ? 16 : 0))];
   if (!code) {
     code = SgrColor(options_.theme, color, background);
+  }
+  return *code;
+}
+
+const std::string& TerminalRenderer::BackgroundCode(int attribute) {
+  if ((attribute & kOwnBackground) == 0) {
+    return ColorCode((attribute >> 4) & 7, true);
+  }
+  std::optional<std::string>& code = colorCodes_.back();
+  if (!code) {
+    code = SgrOwnBackground(options_.theme);
   }
   return *code;
 }

@@ -64,14 +64,22 @@ class TerminalRenderer : public ScreenRenderer {
   std::string RegionUndo() const { return WholeRegionKeepingCursor(codes_, options_.height); }
   void MoveTo(int row, int column);
   std::string CheapestMove(int row, int column) const;
-  // Sends an attribute only when it changes.
-  void SetAttribute(std::uint8_t attribute) {
+  // Sends an attribute only when it changes: a PC attribute byte, or one
+  // with kOwnBackground.
+  void SetAttribute(int attribute) {
     if (attribute_ != attribute) {
       ChangeAttribute(attribute);
     }
   }
-  void ChangeAttribute(std::uint8_t attribute);
+  void ChangeAttribute(int attribute);
+  // The attribute that blank cells made by a scroll or an erase in
+  // `attribute` are filled with: PC black as the terminal's own background,
+  // since only the program's text needs black behind it.
+  static int FillAttribute(std::uint8_t attribute) {
+    return (attribute & 0x70) == 0 ? attribute | kOwnBackground : attribute;
+  }
   const std::string& ColorCode(int color, bool background);
+  const std::string& BackgroundCode(int attribute);
   void AppendGlyphs(std::string_view bytes);
   void PlaceRun(int row, int column, std::string_view bytes, std::uint8_t attribute, bool plain);
 
@@ -95,12 +103,14 @@ class TerminalRenderer : public ScreenRenderer {
   static constexpr int kUnknown = -1;
   int cursorRow_ = kUnknown;
   int cursorColumn_ = kUnknown;
+  // An attribute byte with this bit has the terminal's own background.
+  static constexpr int kOwnBackground = 0x100;
   int attribute_ = kUnknown;
   std::array<Glyph, 256> glyphs_;
   // The SGR parameters of each PC colour on this theme, foregrounds 0..15
-  // then backgrounds 0..7, each made when first needed and kept: the theme
-  // is fixed for the run.
-  std::array<std::optional<std::string>, 24> colorCodes_;
+  // then backgrounds 0..7 and the terminal's own background, each made when
+  // first needed and kept: the theme is fixed for the run.
+  std::array<std::optional<std::string>, 25> colorCodes_;
 };
 
 }  // namespace toz

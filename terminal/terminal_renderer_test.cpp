@@ -138,6 +138,25 @@ TEST_F(TerminalRendererTest, ScrollIsALineFeedOnTheWindowsLastRow) {
   EXPECT_EQ(Take(), "\x1b[24;1H\n");
 }
 
+// With nothing known of the background PC black is sent as black, but only
+// behind text: the rows a scroll or an erase blanks in it have the
+// terminal's own background, and the next text its black again.
+TEST_F(TerminalRendererTest, BlankRowsInBlackHaveTheTerminalsOwnBackground) {
+  TerminalRenderer renderer = Make();
+  renderer.PlaceText(24, 1, "last", 0x07);
+  Take();
+  renderer.ScrollWindow(0x07);
+  EXPECT_EQ(Take(), "\x1b[49m\n");
+  renderer.PlaceText(24, 1, " x", 0x07);
+  EXPECT_EQ(Take(), "\r\x1b[40m x") << "the text's spaces on black too";
+  renderer.ClearScreen(0x0E);
+  EXPECT_EQ(Take(), "\x1b[93;49m\x1b[1;1H\x1b[J");
+  renderer.PlaceText(1, 1, "y", 0x0E);
+  EXPECT_EQ(Take(), "\x1b[40my");
+  renderer.ScrollWindow(0x1E);
+  EXPECT_EQ(Take(), "\x1b[24;1H\x1b[44m\n") << "another colour fills as it is";
+}
+
 TEST_F(TerminalRendererTest, ClearBellAndCursor) {
   TerminalRenderer renderer = Make();
   renderer.RingBell();
@@ -232,7 +251,8 @@ TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
       "8\x1b[?7h";
   EXPECT_EQ(log_.DisplayUndo(), undo);
   renderer.LiftScreen();
-  EXPECT_EQ(Take(), "\x1b[1;35r\x1b[35;1H\n") << "the whole screen up one row";
+  EXPECT_EQ(Take(), "\x1b[1;35r\x1b[35;1H\x1b[m\n")
+      << "the whole screen up one row, the new one in the terminal's own colours";
   renderer.GiveBack(34, 1);
   EXPECT_EQ(Take(), "\x1b[34;1H" + undo);
   // A size newer than the renderer knows: the cursor fits it.

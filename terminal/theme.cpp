@@ -167,6 +167,10 @@ std::string SgrColor(const Theme& theme, int color, bool background) {
   return background ? "49" : "39";
 }
 
+std::string SgrOwnBackground(const Theme& theme) {
+  return theme.noColor ? std::string() : std::string("49");
+}
+
 Backdrop BackdropOf(unsigned rgb) {
   return RelativeLuminance(rgb) > 0.5 ? Backdrop::kLight : Backdrop::kDark;
 }

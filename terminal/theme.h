@@ -46,6 +46,10 @@ unsigned PaletteRgb(int index);
 // or, with `background`, the background; empty when no colour is sent.
 std::string SgrColor(const Theme& theme, int color, bool background);
 
+// The SGR parameters of the terminal's own background; empty when no colour
+// is sent.
+std::string SgrOwnBackground(const Theme& theme);
+
 // A dark or light background by its luminance; light above one half.
 Backdrop BackdropOf(unsigned rgb);
 

@@ -190,6 +190,7 @@ class TerminalThemeTest : public ::testing::TestWithParam<DepthSetUp> {
   // text, the rows scrolled in and the rows a form feed cleared alike.
   void ExpectNoOwnBackground(const ThemeCase& theme) const {
     if (theme.look == Look::kAsBefore) {
+      ExpectBlackOnlyBehindText();
       return;
     }
     for (int row = 1; row <= session_->Rows(); ++row) {
@@ -197,6 +198,28 @@ class TerminalThemeTest : public ::testing::TestWithParam<DepthSetUp> {
         const Cell cell = session_->CellAt(row, column);
         ASSERT_EQ(cell.background, -1)
             << "row " << row << " column " << column << " " << ::testing::PrintToString(cell);
+      }
+    }
+  }
+
+  // With nothing known of the background black is behind the text alone
+  // (its spaces too): every cell after a row's text, in the rows scrolled
+  // in, the rows a form feed cleared and the rest of the cursor's row at
+  // the end, has the terminal's own background. The column right after the
+  // text may hold a prompt's space.
+  void ExpectBlackOnlyBehindText() const {
+    for (int row = 1; row <= session_->Rows(); ++row) {
+      const int text = static_cast<int>(session_->RowText(row).size());
+      for (int column = 1; column <= session_->Columns(); ++column) {
+        const Cell cell = session_->CellAt(row, column);
+        if (column <= text) {
+          ASSERT_EQ(cell.pcBackground, 0)
+              << "row " << row << " column " << column << " " << ::testing::PrintToString(cell);
+        } else if (column > text + 1) {
+          ASSERT_EQ(cell.background, -1) << "row " << row << " column " << column << " "
+                                         << ::testing::PrintToString(cell) << "\n"
+                                         << session_->ScreenText();
+        }
       }
     }
   }
