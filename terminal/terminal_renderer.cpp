@@ -154,6 +154,14 @@ void TerminalRenderer::GiveBack(int row, int column, int rows) {
   Resize(options_.width, options_.height);
 }
 
+void TerminalRenderer::UseOwnAttributes() {
+  if (!sentAnything_ || attribute_ == kOwnAttributes) {
+    return;
+  }
+  out_ += codes_.resetAttributes;
+  attribute_ = kOwnAttributes;
+}
+
 // The new bottom row is in the terminal's own colours, whatever the
 // attributes were when the terminal changed size.
 void TerminalRenderer::LiftScreen() {
@@ -243,7 +251,7 @@ void TerminalRenderer::ChangeAttribute(int attribute) {
       codes += code;
     }
   };
-  if (attribute_ == kUnknown) {
+  if (attribute_ < 0) {
     log_.RecordDisplay(DisplayMode::kColours, codes_.resetAttributes);
     add("0");  // from a known state: the terminal's own may be anything
     if (blink) {

@@ -48,6 +48,10 @@ class TerminalRenderer : public ScreenRenderer {
   // renderer knows of (it was resized, or given back and taken again): the
   // set-up and the attributes go out again before the next text.
   void Resize(int width, int height);
+  // The terminal shows its own attributes from here on (the program waits
+  // for a key); the next text sets its own again. Sends nothing when they
+  // show already.
+  void UseOwnAttributes();
   // Scrolls the whole screen up one row, so that what stands on the bottom
   // row (the cursor's row after a resize, say) moves into the text window
   // and the bottom row is spare again.
@@ -105,6 +109,8 @@ class TerminalRenderer : public ScreenRenderer {
   int cursorColumn_ = kUnknown;
   // An attribute byte with this bit has the terminal's own background.
   static constexpr int kOwnBackground = 0x100;
+  // The terminal's own attributes, after a reset.
+  static constexpr int kOwnAttributes = -2;
   int attribute_ = kUnknown;
   std::array<Glyph, 256> glyphs_;
   // The SGR parameters of each PC colour on this theme, foregrounds 0..15

@@ -157,6 +157,23 @@ TEST_F(TerminalRendererTest, BlankRowsInBlackHaveTheTerminalsOwnBackground) {
   EXPECT_EQ(Take(), "\x1b[24;1H\x1b[44m\n") << "another colour fills as it is";
 }
 
+// Before a wait for a key the terminal's own attributes, once; the next text
+// sets its own from a known state again.
+TEST_F(TerminalRendererTest, OwnAttributesWhileWaiting) {
+  TerminalRenderer renderer = Make();
+  renderer.UseOwnAttributes();
+  EXPECT_EQ(Take(), "") << "nothing sent yet";
+  renderer.PlaceText(3, 1, "a", 0x0F);
+  renderer.PlaceCursor(3, 2);
+  Take();
+  renderer.UseOwnAttributes();
+  EXPECT_EQ(Take(), "\x1b[m");
+  renderer.UseOwnAttributes();
+  EXPECT_EQ(Take(), "") << "already the terminal's own";
+  renderer.PlaceText(3, 2, "b", 0x0F);
+  EXPECT_EQ(Take(), "\x1b[0;97;40mb");
+}
+
 TEST_F(TerminalRendererTest, ClearBellAndCursor) {
   TerminalRenderer renderer = Make();
   renderer.RingBell();

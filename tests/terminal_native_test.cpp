@@ -1,6 +1,7 @@
 // The program in the terminal's own ways: keypad-transmit mode as the
 // terminfo entry describes the keys, switched off again at every end, stop
-// and ending signal.
+// and ending signal; and the terminal's own attributes while the program
+// waits for a key, so that every terminal draws its cursor in its own colours.
 #include <signal.h>
 #include <termios.h>
 
@@ -18,6 +19,8 @@ namespace {
 
 using testing::PtySession;
 using testing::TempDir;
+
+const std::string kPrompt = "Enter(1-A, Q to quit)?";
 
 bool Holds(std::string_view bytes, std::string_view part) {
   return bytes.find(part) != std::string_view::npos;
@@ -109,6 +112,72 @@ TEST(TerminalNativeTest, KeypadTransmitAsTheEntryHasIt) {
         EXPECT_TRUE(Holds(session.Output().substr(lastOn), c.off));
       }
     }
+  }
+}
+
+// The last attribute sequence (CSI ... m) in `bytes`; empty when none.
+std::string LastSgr(const std::string& bytes) {
+  std::string last;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) {
+      ++end;
+    }
+    if (end < bytes.size() && bytes[end] == 'm') {
+      last = bytes.substr(at, end - at + 1);
+    }
+  }
+  return last;
+}
+
+::testing::AssertionResult EndsWithReset(const std::string& bytes) {
+  const std::string last = LastSgr(bytes);
+  if (last == "\x1b[m" || last == "\x1b[0m") {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the last attributes sent: ESC" << last.substr(1);
+}
+
+// While the program waits for a key its attributes are the terminal's
+// defaults, sent once the prompt and its cursor are drawn: at the menu, at
+// More, and after a stop and a continue that draws the prompt again. A key
+// that wakes the wait and is dropped sends nothing; the next text has its
+// own colours again.
+TEST(TerminalNativeTest, DefaultAttributesWhileWaitingForAKey) {
+  TempDir temp;
+  temp.Write("toz64.doc", NumberedHelpLines(100));
+  {
+    PtySession session(InTerminal(temp.path()));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    session.Settle();
+    EXPECT_TRUE(EndsWithReset(session.Output()));
+    const std::size_t waited = session.Output().size();
+    session.SendKeys("z");
+    session.Settle();
+    EXPECT_EQ(session.Output().size(), waited) << "nothing sent again at a wake-up";
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitForText("More(y/n/c)?")) << session.ScreenText();
+    session.Settle();
+    EXPECT_TRUE(EndsWithReset(session.Output()));
+    EXPECT_EQ(session.CellAt(1, 1).pcForeground, 14) << "the page's text in its colours";
+    EXPECT_EQ(session.CellAt(1, 1).pcBackground, 0);
+  }
+  {
+    PtySession session(AsJob(temp.path(), {"--say-stopped"}));
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    session.SendKeys("\x1a");
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }))
+        << session.ScreenText();
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) {
+      return TakenAgain(s) && s.Cursor().row > 12 && s.RowText(s.Cursor().row) == kPrompt;
+    })) << session.ScreenText();
+    session.Settle();
+    EXPECT_TRUE(EndsWithReset(session.Output()));
+    const testing::Cell redrawn = session.CellAt(session.Cursor().row, 1);
+    EXPECT_EQ(redrawn.pcForeground, 15);
+    EXPECT_EQ(redrawn.pcBackground, 0);
   }
 }
 
