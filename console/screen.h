@@ -42,6 +42,11 @@ class Screen {
   // Sends what is buffered to the terminal or to standard output. Called
   // before every keyboard poll that may wait, every sleep and the end.
   virtual void Flush() = 0;
+
+  // The program is about to wait for a key, its prompt and cursor drawn:
+  // what is buffered goes out, and a terminal shows its own attributes
+  // while the program waits (some draw the cursor in the current ones).
+  virtual void BeforeKeyWait() { Flush(); }
 };
 
 // The colours SetColor takes: code 5 for a foreground outside 0..31 or a

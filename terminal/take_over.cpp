@@ -152,7 +152,7 @@ Console TakeOverConsole(int inputFd, int outputFd) {
     owner.SetDisplay({[screen = setUp.screen] { screen->Flush(); }, {}});
   }
 
-  auto flush = [screen = setUp.screen] { screen->Flush(); };
+  auto beforeWait = [screen = setUp.screen] { screen->BeforeKeyWait(); };
   console.screen = setUp.screen;
   console.output = out;
   if (inputModes) {
@@ -163,11 +163,11 @@ Console TakeOverConsole(int inputFd, int outputFd) {
       owner.Attend();
       return std::exchange(*typedAhead, std::string());
     };
-    console.keyboard =
-        MakeTerminalKeyboard(inputFd, std::exchange(*typedAhead, std::string()), flush, options);
+    console.keyboard = MakeTerminalKeyboard(inputFd, std::exchange(*typedAhead, std::string()),
+                                            beforeWait, options);
   } else {
     console.keyboard = MakeRedirectedKeyboard(
-        inputFd, flush, [&owner] { owner.Attend(); }, owner.WakeFd());
+        inputFd, beforeWait, [&owner] { owner.Attend(); }, owner.WakeFd());
   }
   console.restore = [&owner] { owner.GiveBack(); };
   return console;

@@ -34,9 +34,11 @@ std::function<std::string(int)> OneParameter(const char* name,
 }
 
 // Terminal types whose entries often lack Ss although the terminals take
-// DECSCUSR.
+// DECSCUSR; they also answer the question for the background colour. The
+// README lists the same families.
 constexpr std::string_view kCursorShapeFamilies[] = {
-    "xterm", "tmux", "kitty", "foot", "alacritty", "wezterm", "vte", "gnome", "konsole", "mintty",
+    "xterm", "tmux",  "kitty",   "foot",   "alacritty", "wezterm",
+    "vte",   "gnome", "konsole", "mintty", "mlterm",    "st",
 };
 
 // The cursor shape from Ss (the shape number as its parameter, 0 for the
@@ -50,6 +52,18 @@ void LoadCursorShape(TerminalCodes& codes) {
   if (!KnownToTakeCursorShape(std::getenv("TERM"))) {
     codes.underlineCursor.clear();
     codes.defaultCursor.clear();
+  }
+}
+
+// Keypad-transmit mode where the entry has it and the way back: some
+// terminals (st) send their own editing sequences for Delete and Insert
+// without it, which read as other keys.
+void LoadKeypadTransmit(TerminalCodes& codes) {
+  auto on = TerminfoString("smkx");
+  auto off = TerminfoString("rmkx");
+  if (on && off) {
+    codes.keypadTransmitOn = *on;
+    codes.keypadTransmitOff = *off;
   }
 }
 
@@ -126,6 +140,7 @@ std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
   codes.resetAttributes = StringOr("sgr0", codes.resetAttributes);
   codes.colors = TerminfoNumber("colors").value_or(codes.colors);
   LoadCursorShape(codes);
+  LoadKeypadTransmit(codes);
   return codes;
 }
 

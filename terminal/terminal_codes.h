@@ -30,6 +30,11 @@ struct TerminalCodes {
   // terminal that does not take a cursor shape.
   std::string underlineCursor;
   std::string defaultCursor;
+  // Keypad-transmit mode on and off (smkx, rmkx): the keys then send the
+  // strings the terminfo entry lists for them. Both empty where the entry
+  // has no such mode.
+  std::string keypadTransmitOn;
+  std::string keypadTransmitOff;
   // How many colours the terminal's entry says it has: 256 and more means
   // the fixed palette above the 16 theme colours is there.
   int colors = 8;

@@ -24,6 +24,7 @@ enum class DisplayMode : std::uint8_t {
   kCursorShape,       // an underline
   kCursorVisibility,  // hidden or shown
   kColours,           // attributes other than the terminal's defaults
+  kKeypadTransmit,    // on, where the terminal has the mode
 };
 
 // Where the renderer records the display's changes, and reads their undos
@@ -88,7 +89,7 @@ class TerminalRecord {
     std::uint8_t size = 0;
     char undo[kMaxUndoBytes];
   };
-  static constexpr std::size_t kModeKinds = 5;
+  static constexpr std::size_t kModeKinds = 6;
 
   ModesChange modes_[kMaxModes];
   std::size_t modeCount_ = 0;

@@ -98,7 +98,7 @@ void TerminalRenderer::ScrollWindow(std::uint8_t attribute) {
   if (cursorRow_ != bottom) {
     MoveTo(bottom, 1);
   }
-  SetAttribute(attribute);
+  SetAttribute(FillAttribute(attribute));
   out_ += codes_.lineFeed;
   // The tty may or may not turn the line feed into CR LF.
   cursorColumn_ = kUnknown;
@@ -106,7 +106,7 @@ void TerminalRenderer::ScrollWindow(std::uint8_t attribute) {
 
 void TerminalRenderer::ClearScreen(std::uint8_t attribute) {
   EnsureSetUp();
-  SetAttribute(attribute);
+  SetAttribute(FillAttribute(attribute));
   MoveTo(1, 1);
   out_ += codes_.clearToEnd;
 }
@@ -154,10 +154,21 @@ void TerminalRenderer::GiveBack(int row, int column, int rows) {
   Resize(options_.width, options_.height);
 }
 
+void TerminalRenderer::UseOwnAttributes() {
+  if (!sentAnything_ || attribute_ == kOwnAttributes) {
+    return;
+  }
+  out_ += codes_.resetAttributes;
+  attribute_ = kOwnAttributes;
+}
+
+// The new bottom row is in the terminal's own colours, whatever the
+// attributes were when the terminal changed size.
 void TerminalRenderer::LiftScreen() {
   EnsureSetUp();
   out_ += codes_.scrollRegion(1, options_.height);
   out_ += codes_.moveTo(options_.height, 1);
+  out_ += codes_.resetAttributes;
   out_ += codes_.lineFeed;
   // The window is the region again before the next text.
   Resize(options_.width, options_.height);
@@ -174,13 +185,18 @@ void TerminalRenderer::Resize(int width, int height) {
 
 // The text window is the terminal's scrolling region, so the terminal itself
 // scrolls what was there before the program; autowrap is off because every
-// wrap is the model's own line end.
+// wrap is the model's own line end. Keypad-transmit mode makes the keys send
+// what the terminfo entry says they send.
 void TerminalRenderer::SetUp() {
   setUp_ = true;
   out_ += codes_.autowrapOff;
   log_.RecordDisplay(DisplayMode::kAutowrap, codes_.autowrapOn);
   out_ += codes_.scrollRegion(1, options_.height - 1);
   log_.RecordDisplay(DisplayMode::kRegion, RegionUndo());
+  if (!codes_.keypadTransmitOn.empty()) {
+    out_ += codes_.keypadTransmitOn;
+    log_.RecordDisplay(DisplayMode::kKeypadTransmit, codes_.keypadTransmitOff);
+  }
   cursorRow_ = kUnknown;
   cursorColumn_ = kUnknown;
 }
@@ -225,9 +241,8 @@ std::string TerminalRenderer::CheapestMove(int row, int column) const {
 
 // Only the codes that show differently go out: on some themes two PC colours
 // look the same, and with no colours at all only blinking is left.
-void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
+void TerminalRenderer::ChangeAttribute(int attribute) {
   int foreground = attribute & 15;
-  int background = (attribute >> 4) & 7;
   bool blink = (attribute & 0x80) != 0;
   std::string codes;
   auto add = [&codes](const std::string& code) {
@@ -236,14 +251,14 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
       codes += code;
     }
   };
-  if (attribute_ == kUnknown) {
+  if (attribute_ < 0) {
     log_.RecordDisplay(DisplayMode::kColours, codes_.resetAttributes);
     add("0");  // from a known state: the terminal's own may be anything
     if (blink) {
       add("5");
     }
     add(ColorCode(foreground, false));
-    add(ColorCode(background, true));
+    add(BackgroundCode(attribute));
   } else {
     if ((attribute_ & 0x80) != (attribute & 0x80)) {
       add(blink ? "5" : "25");
@@ -252,8 +267,8 @@ void TerminalRenderer::ChangeAttribute(std::uint8_t attribute) {
     if (foregroundCode != ColorCode(attribute_ & 15, false)) {
       add(foregroundCode);
     }
-    const std::string& backgroundCode = ColorCode(background, true);
-    if (backgroundCode != ColorCode((attribute_ >> 4) & 7, true)) {
+    const std::string& backgroundCode = BackgroundCode(attribute);
+    if (backgroundCode != BackgroundCode(attribute_)) {
       add(backgroundCode);
     }
   }
@@ -269,6 +284,17 @@ const std::string& TerminalRenderer::ColorCode(int color, bool background) {
       colorCodes_[static_cast<std::size_t>(color + (background ? 16 : 0))];
   if (!code) {
     code = SgrColor(options_.theme, color, background);
+  }
+  return *code;
+}
+
+const std::string& TerminalRenderer::BackgroundCode(int attribute) {
+  if ((attribute & kOwnBackground) == 0) {
+    return ColorCode((attribute >> 4) & 7, true);
+  }
+  std::optional<std::string>& code = colorCodes_.back();
+  if (!code) {
+    code = SgrOwnBackground(options_.theme);
   }
   return *code;
 }

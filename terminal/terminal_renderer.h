@@ -39,15 +39,19 @@ class TerminalRenderer : public ScreenRenderer {
 
   // Gives the terminal back: the cursor at `row`, `column`, then the undos
   // of every change recorded (full scrolling region, the start-up cursor
-  // shape, a visible cursor, autowrap on, default attributes). Sends
-  // nothing when nothing was sent before. `rows`, when not 0, is the
-  // terminal's height at this moment, which a resize not yet learnt may
+  // shape, a visible cursor, autowrap on, default attributes, keypad-transmit
+  // off). Sends nothing when nothing was sent before. `rows`, when not 0, is
+  // the terminal's height at this moment, which a resize not yet learnt may
   // have changed.
   void GiveBack(int row, int column, int rows = 0);
   // The terminal now has `width` x `height` cells and shows nothing this
   // renderer knows of (it was resized, or given back and taken again): the
   // set-up and the attributes go out again before the next text.
   void Resize(int width, int height);
+  // The terminal shows its own attributes from here on (the program waits
+  // for a key); the next text sets its own again. Sends nothing when they
+  // show already.
+  void UseOwnAttributes();
   // Scrolls the whole screen up one row, so that what stands on the bottom
   // row (the cursor's row after a resize, say) moves into the text window
   // and the bottom row is spare again.
@@ -64,14 +68,22 @@ class TerminalRenderer : public ScreenRenderer {
   std::string RegionUndo() const { return WholeRegionKeepingCursor(codes_, options_.height); }
   void MoveTo(int row, int column);
   std::string CheapestMove(int row, int column) const;
-  // Sends an attribute only when it changes.
-  void SetAttribute(std::uint8_t attribute) {
+  // Sends an attribute only when it changes: a PC attribute byte, or one
+  // with kOwnBackground.
+  void SetAttribute(int attribute) {
     if (attribute_ != attribute) {
       ChangeAttribute(attribute);
     }
   }
-  void ChangeAttribute(std::uint8_t attribute);
+  void ChangeAttribute(int attribute);
+  // The attribute that blank cells made by a scroll or an erase in
+  // `attribute` are filled with: PC black as the terminal's own background,
+  // since only the program's text needs black behind it.
+  static int FillAttribute(std::uint8_t attribute) {
+    return (attribute & 0x70) == 0 ? attribute | kOwnBackground : attribute;
+  }
   const std::string& ColorCode(int color, bool background);
+  const std::string& BackgroundCode(int attribute);
   void AppendGlyphs(std::string_view bytes);
   void PlaceRun(int row, int column, std::string_view bytes, std::uint8_t attribute, bool plain);
 
@@ -84,7 +96,8 @@ class TerminalRenderer : public ScreenRenderer {
   TerminalCodes codes_;
   RendererOptions options_;
   std::string& out_;
-  // The terminal has the text window as its region and autowrap off.
+  // The terminal has the text window as its region, autowrap off and, where
+  // it has the mode, keypad-transmit on.
   bool setUp_ = false;
   bool sentAnything_ = false;
   DisplayLog& log_;
@@ -94,12 +107,16 @@ class TerminalRenderer : public ScreenRenderer {
   static constexpr int kUnknown = -1;
   int cursorRow_ = kUnknown;
   int cursorColumn_ = kUnknown;
+  // An attribute byte with this bit has the terminal's own background.
+  static constexpr int kOwnBackground = 0x100;
+  // The terminal's own attributes, after a reset.
+  static constexpr int kOwnAttributes = -2;
   int attribute_ = kUnknown;
   std::array<Glyph, 256> glyphs_;
   // The SGR parameters of each PC colour on this theme, foregrounds 0..15
-  // then backgrounds 0..7, each made when first needed and kept: the theme
-  // is fixed for the run.
-  std::array<std::optional<std::string>, 24> colorCodes_;
+  // then backgrounds 0..7 and the terminal's own background, each made when
+  // first needed and kept: the theme is fixed for the run.
+  std::array<std::optional<std::string>, 25> colorCodes_;
 };
 
 }  // namespace toz

@@ -138,6 +138,42 @@ TEST_F(TerminalRendererTest, ScrollIsALineFeedOnTheWindowsLastRow) {
   EXPECT_EQ(Take(), "\x1b[24;1H\n");
 }
 
+// With nothing known of the background PC black is sent as black, but only
+// behind text: the rows a scroll or an erase blanks in it have the
+// terminal's own background, and the next text its black again.
+TEST_F(TerminalRendererTest, BlankRowsInBlackHaveTheTerminalsOwnBackground) {
+  TerminalRenderer renderer = Make();
+  renderer.PlaceText(24, 1, "last", 0x07);
+  Take();
+  renderer.ScrollWindow(0x07);
+  EXPECT_EQ(Take(), "\x1b[49m\n");
+  renderer.PlaceText(24, 1, " x", 0x07);
+  EXPECT_EQ(Take(), "\r\x1b[40m x") << "the text's spaces on black too";
+  renderer.ClearScreen(0x0E);
+  EXPECT_EQ(Take(), "\x1b[93;49m\x1b[1;1H\x1b[J");
+  renderer.PlaceText(1, 1, "y", 0x0E);
+  EXPECT_EQ(Take(), "\x1b[40my");
+  renderer.ScrollWindow(0x1E);
+  EXPECT_EQ(Take(), "\x1b[24;1H\x1b[44m\n") << "another colour fills as it is";
+}
+
+// Before a wait for a key the terminal's own attributes, once; the next text
+// sets its own from a known state again.
+TEST_F(TerminalRendererTest, OwnAttributesWhileWaiting) {
+  TerminalRenderer renderer = Make();
+  renderer.UseOwnAttributes();
+  EXPECT_EQ(Take(), "") << "nothing sent yet";
+  renderer.PlaceText(3, 1, "a", 0x0F);
+  renderer.PlaceCursor(3, 2);
+  Take();
+  renderer.UseOwnAttributes();
+  EXPECT_EQ(Take(), "\x1b[m");
+  renderer.UseOwnAttributes();
+  EXPECT_EQ(Take(), "") << "already the terminal's own";
+  renderer.PlaceText(3, 2, "b", 0x0F);
+  EXPECT_EQ(Take(), "\x1b[0;97;40mb");
+}
+
 TEST_F(TerminalRendererTest, ClearBellAndCursor) {
   TerminalRenderer renderer = Make();
   renderer.RingBell();
@@ -232,7 +268,8 @@ TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
       "8\x1b[?7h";
   EXPECT_EQ(log_.DisplayUndo(), undo);
   renderer.LiftScreen();
-  EXPECT_EQ(Take(), "\x1b[1;35r\x1b[35;1H\n") << "the whole screen up one row";
+  EXPECT_EQ(Take(), "\x1b[1;35r\x1b[35;1H\x1b[m\n")
+      << "the whole screen up one row, the new one in the terminal's own colours";
   renderer.GiveBack(34, 1);
   EXPECT_EQ(Take(), "\x1b[34;1H" + undo);
   // A size newer than the renderer knows: the cursor fits it.
@@ -240,6 +277,26 @@ TEST_F(TerminalRendererTest, ResizeSetsUpTheNewWindow) {
   Take();
   renderer.GiveBack(30, 2, 20);
   EXPECT_EQ(Take(), "\x1b[20;2H" + undo);
+}
+
+// Where the entry has keypad-transmit mode, the set-up switches it on and the
+// give-back off, and a set-up after a resize or a retake on again.
+TEST_F(TerminalRendererTest, KeypadTransmitWhereTheEntryHasIt) {
+  TerminalCodes codes = Ecma48Codes();
+  codes.keypadTransmitOn = "\x1b[?1h\x1b=";
+  codes.keypadTransmitOff = "\x1b[?1l\x1b>";
+  TerminalRenderer renderer(codes, {80, 25, true, {}}, out_, log_);
+  renderer.PlaceText(3, 1, "a", 0x07);
+  EXPECT_EQ(Take(), std::string(kSetUp) + "\x1b[?1h\x1b=\x1b[3;1H\x1b[0;37;40ma");
+  EXPECT_EQ(log_.DisplayUndo(),
+            "\x1b[m\x1b[?1l\x1b>\x1b"
+            "7\x1b[r\x1b"
+            "8\x1b[?7h");
+  renderer.GiveBack(4, 1);
+  EXPECT_NE(Take().find("\x1b[?1l\x1b>"), std::string::npos);
+  renderer.PlaceText(4, 1, "b", 0x07);
+  EXPECT_EQ(Take().substr(0, std::string(kSetUp).size() + 7),
+            std::string(kSetUp) + "\x1b[?1h\x1b=");
 }
 
 // Where the terminal's region takes no form without a size, the undo gives
@@ -262,7 +319,8 @@ TEST_F(TerminalRendererTest, RegionWithoutASizelessFormTakesTheSize) {
 }
 
 TEST(CursorShapeTest, KnownTerminals) {
-  for (const char* term : {"xterm", "xterm-256color", "tmux-256color", "kitty", "foot"}) {
+  for (const char* term :
+       {"xterm", "xterm-256color", "tmux-256color", "kitty", "foot", "mlterm", "st-256color"}) {
     EXPECT_TRUE(KnownToTakeCursorShape(term)) << term;
   }
   for (const char* term : {"linux", "vt100", "screen", "dumb", ""}) {

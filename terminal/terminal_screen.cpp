@@ -64,6 +64,12 @@ void TerminalScreen::ShowCursor() {
   Deliver();
 }
 
+void TerminalScreen::BeforeKeyWait() {
+  renderer_.UseOwnAttributes();
+  Deliver();
+  out_->Flush();
+}
+
 void TerminalScreen::Leave(int rows) {
   renderer_.GiveBack(model_.Row(), model_.TerminalCursorColumn(), rows);
   Deliver();
@@ -90,6 +96,9 @@ void TerminalScreen::Retake(WindowSize size, int row, int column, bool continued
   } else {
     model_.Retake(width, height, row, column);
   }
+  // A retake mostly comes while the program waits for a key, which it then
+  // goes on waiting for: in the terminal's own attributes, as before a wait.
+  renderer_.UseOwnAttributes();
   Deliver();
   out_->Flush();
 }

@@ -36,6 +36,7 @@ class TerminalScreen : public Screen {
   std::int16_t Column() const override { return model_.Column(); }
   void ShowCursor() override;
   void Flush() override { out_->Flush(); }
+  void BeforeKeyWait() override;
   int Height() const override { return model_.Height(); }
 
   // Gives the terminal back, with the cursor at the output position, and

@@ -167,6 +167,10 @@ std::string SgrColor(const Theme& theme, int color, bool background) {
   return background ? "49" : "39";
 }
 
+std::string SgrOwnBackground(const Theme& theme) {
+  return theme.noColor ? std::string() : std::string("49");
+}
+
 Backdrop BackdropOf(unsigned rgb) {
   return RelativeLuminance(rgb) > 0.5 ? Backdrop::kLight : Backdrop::kDark;
 }
@@ -196,8 +200,14 @@ Theme DecideTheme(const ThemeFacts& facts) {
   } else if (facts.colors >= 256) {
     theme.depth = ColorDepth::k256;
   }
-  theme.backdrop = facts.answeredBackground ? BackdropOf(*facts.answeredBackground)
-                                            : BackdropFromColorFgBg(facts.colorFgBg);
+  if (facts.answeredBackground) {
+    theme.backdrop = BackdropOf(*facts.answeredBackground);
+  } else if (BackdropFromColorFgBg(facts.colorFgBg) == Backdrop::kLight) {
+    // Only a light claim is believed: some terminals export a dark one
+    // under every theme, and bright white on a light theme cannot be read,
+    // while the unknown look is legible on a truly dark one.
+    theme.backdrop = Backdrop::kLight;
+  }
   return theme;
 }
 

@@ -46,6 +46,10 @@ unsigned PaletteRgb(int index);
 // or, with `background`, the background; empty when no colour is sent.
 std::string SgrColor(const Theme& theme, int color, bool background);
 
+// The SGR parameters of the terminal's own background; empty when no colour
+// is sent.
+std::string SgrOwnBackground(const Theme& theme);
+
 // A dark or light background by its luminance; light above one half.
 Backdrop BackdropOf(unsigned rgb);
 
@@ -63,6 +67,8 @@ struct ThemeFacts {
   int colors = 8;                              // terminfo's colour count
 };
 
+// The backdrop is the answer's when there is one, else light where
+// COLORFGBG says light, else unknown.
 Theme DecideTheme(const ThemeFacts& facts);
 
 // The same with COLORFGBG and NO_COLOR from the environment.

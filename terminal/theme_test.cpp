@@ -132,6 +132,13 @@ TEST(ThemeTest, TheAnswerComesBeforeColorFgBg) {
   EXPECT_EQ(DecideTheme(facts).backdrop, Backdrop::kLight);
   facts.answeredBackground = 0x1E1E1E;
   EXPECT_EQ(DecideTheme(facts).backdrop, Backdrop::kDark);
+  // A dark claim alone is not believed; the answer still is.
+  facts.colorFgBg = "15;0";
+  EXPECT_EQ(DecideTheme(facts).backdrop, Backdrop::kDark);
+  facts.answeredBackground.reset();
+  EXPECT_EQ(DecideTheme(facts).backdrop, Backdrop::kUnknown);
+  facts.answeredBackground = 0xFFFFFF;
+  EXPECT_EQ(DecideTheme(facts).backdrop, Backdrop::kLight);
   EXPECT_FALSE(DecideTheme(facts).noColor);
   facts.noColor = "";
   EXPECT_FALSE(DecideTheme(facts).noColor) << "an empty NO_COLOR counts as unset";

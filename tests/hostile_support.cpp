@@ -329,6 +329,10 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
 
 ::testing::AssertionResult OnlyRendererControls(std::string_view output, bool utf8) {
   int positionRequests = 0;
+  // An ending signal's give-back follows whatever part of the write in
+  // flight reached the terminal: once, a sequence may be cut short by the
+  // ESC that starts it, which ends the cut one unexecuted.
+  bool cutOnce = false;
   size_t at = 0;
   while (at < output.size()) {
     const auto byte = static_cast<unsigned char>(output[at]);
@@ -356,9 +360,17 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
       size_t end = at + 2;
       while (end < output.size() && (output[end] < 0x40 || output[end] > 0x7E)) {
         if (output[end] < 0x20) {
-          return Refuse(output, end, "control byte inside CSI");
+          break;
         }
         ++end;
+      }
+      if (end < output.size() && output[end] == 0x1B && !cutOnce) {
+        cutOnce = true;
+        at = end;
+        continue;
+      }
+      if (end < output.size() && output[end] < 0x20) {
+        return Refuse(output, end, "control byte inside CSI");
       }
       if (end == output.size()) {
         return Refuse(output, at, "unfinished CSI");

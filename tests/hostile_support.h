@@ -119,7 +119,8 @@ void ExpectTerminalGivenBack(testing::PtySession& session, const termios& before
 // code points when `utf8`, plain ASCII otherwise), CR, LF, BS, BEL and SI,
 // cursor, colour and cursor-shape sequences of the common terminfo entries,
 // and at most one cursor position request, which the background colour
-// question may come just before.
+// question may come just before; one sequence may be cut short by the ESC
+// of the give-back at an ending signal.
 ::testing::AssertionResult OnlyRendererControls(std::string_view output, bool utf8 = true);
 
 // Equal bytes; when not, the sizes and the first difference with some

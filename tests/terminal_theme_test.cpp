@@ -65,7 +65,13 @@ const ThemeCase kThemeCases[] = {
     {"black", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}, Look::kDark, std::nullopt},
     {"no answer", "", {}, Look::kAsBefore, std::nullopt},
     {"COLORFGBG light", "", {"COLORFGBG=0;15"}, Look::kLight, std::nullopt},
-    {"COLORFGBG dark", "", {"COLORFGBG=15;0"}, Look::kDark, std::nullopt},
+    // Exported by some terminals under every theme, light ones too: not believed.
+    {"COLORFGBG dark", "", {"COLORFGBG=15;0"}, Look::kAsBefore, std::nullopt},
+    {"answer over COLORFGBG",
+     "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",
+     {"COLORFGBG=15;0"},
+     Look::kLight,
+     0xFFFFFF},
     {"NO_COLOR", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\", {"NO_COLOR=1"}, Look::kNoColor, std::nullopt},
 };
 
@@ -184,6 +190,7 @@ class TerminalThemeTest : public ::testing::TestWithParam<DepthSetUp> {
   // text, the rows scrolled in and the rows a form feed cleared alike.
   void ExpectNoOwnBackground(const ThemeCase& theme) const {
     if (theme.look == Look::kAsBefore) {
+      ExpectBlackOnlyBehindText();
       return;
     }
     for (int row = 1; row <= session_->Rows(); ++row) {
@@ -191,6 +198,28 @@ class TerminalThemeTest : public ::testing::TestWithParam<DepthSetUp> {
         const Cell cell = session_->CellAt(row, column);
         ASSERT_EQ(cell.background, -1)
             << "row " << row << " column " << column << " " << ::testing::PrintToString(cell);
+      }
+    }
+  }
+
+  // With nothing known of the background black is behind the text alone
+  // (its spaces too): every cell after a row's text, in the rows scrolled
+  // in, the rows a form feed cleared and the rest of the cursor's row at
+  // the end, has the terminal's own background. The column right after the
+  // text may hold a prompt's space.
+  void ExpectBlackOnlyBehindText() const {
+    for (int row = 1; row <= session_->Rows(); ++row) {
+      const int text = static_cast<int>(session_->RowText(row).size());
+      for (int column = 1; column <= session_->Columns(); ++column) {
+        const Cell cell = session_->CellAt(row, column);
+        if (column <= text) {
+          ASSERT_EQ(cell.pcBackground, 0)
+              << "row " << row << " column " << column << " " << ::testing::PrintToString(cell);
+        } else if (column > text + 1) {
+          ASSERT_EQ(cell.background, -1) << "row " << row << " column " << column << " "
+                                         << ::testing::PrintToString(cell) << "\n"
+                                         << session_->ScreenText();
+        }
       }
     }
   }
@@ -297,6 +326,29 @@ TEST(TerminalThemeAnswersTest, NoAnswerActsAsAKey) {
     session.SendKeys("q");
     ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
     EXPECT_EQ(session.RowText(12), kPrompt + " q");
+    EXPECT_EQ(session.RowText(13), kExiting);
+  }
+}
+
+// mlterm and st are asked for their background, and take the underline
+// cursor: an answer ended by BEL, as st ends it, turns the text dark.
+TEST(TerminalThemeAnswersTest, MltermAndStAreAsked) {
+  for (const char* term : {"TERM=mlterm", "TERM=st-256color"}) {
+    SCOPED_TRACE(term);
+    TempDir temp;
+    testing::PtyOptions options = tests::InTerminal(temp.path(), {term});
+    options.backgroundReply = "\x1b]11;rgb:ffff/ffff/ffff\a";
+    PtySession session(options);
+    const auto prompted = [](const PtySession& s) {
+      return s.Cursor().row == 12 && s.Cursor().column == static_cast<int>(kPrompt.size()) + 2;
+    };
+    ASSERT_TRUE(session.WaitUntil(prompted)) << session.ScreenText();
+    const Cell title = session.CellAt(1, 1);
+    EXPECT_EQ(title.background, -1) << ::testing::PrintToString(title);
+    EXPECT_NE(title.pcForeground, kBrightWhite) << ::testing::PrintToString(title);
+    EXPECT_EQ(session.Cursor().cursorShape, 2) << "an underline";
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
     EXPECT_EQ(session.RowText(13), kExiting);
   }
 }
