@@ -252,9 +252,7 @@ void TerminalOwner::CatchSignals() {
 
 void TerminalOwner::IgnoreSignal(int signal) {
   SignalsHeld held;
-  if (ignoredCount_ == std::size(ignored_)) {
-    return;
-  }
+  TOZ_CHECK(ignoredCount_ < std::size(ignored_));
   ignored_[ignoredCount_++] = signal;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -30,6 +30,10 @@ struct DisplayHooks {
 
 class TerminalOwner : public DisplayLog {
  public:
+  // How many signals the owner can ignore for the run: the two, and room to
+  // spare.
+  static constexpr std::size_t kMaxIgnored = 4;
+
   // Catches the signals that end the process, SIGTSTP, SIGCONT and
   // SIGWINCH. One owner per process: a second one while the first is alive
   // is a fault of the program.
@@ -39,7 +43,8 @@ class TerminalOwner : public DisplayLog {
   TerminalOwner& operator=(const TerminalOwner&) = delete;
 
   // Ignores `signal` for the run (SIGPIPE, SIGXFSZ: a failed write is
-  // ignored, it does not end the program).
+  // ignored, it does not end the program). More than the owner holds is a
+  // fault of the program.
   void IgnoreSignal(int signal);
   // Sets the modes of the terminal on `fd`, once this process has the
   // terminal's foreground: in the background the system stops it first.
@@ -78,7 +83,7 @@ class TerminalOwner : public DisplayLog {
 
   TerminalRecord record_;
   // The signals ignored for the run, ignored again after a stop.
-  int ignored_[4] = {};
+  int ignored_[kMaxIgnored] = {};
   std::size_t ignoredCount_ = 0;
   UniqueFd wakeRead_;
   UniqueFd wakeWrite_;
