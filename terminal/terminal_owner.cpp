@@ -153,6 +153,8 @@ void OnStop(int signal) {
 void OnContinueOrResize(int signal) {
   const int savedErrno = errno;
   if (signal == SIGCONT) {
+    // A continue spends every stop before it, as the system does.
+    state.stopSignal = 0;
     state.continued = 1;
   } else {
     state.resizes = state.resizes + 1;
@@ -336,9 +338,21 @@ void TerminalOwner::Attend() {
 // Gives everything back as an end does, then stops the way `signal` stops a
 // process without a handler; returns once the process is continued (at
 // once, where the system does not stop it), with the terminal taken again.
+// The stop signals are held off from the give-back to the stop itself: one
+// that comes meanwhile is spent by the same stop, as the system spends every
+// stop pending at a continue, instead of stopping the process once more
+// after the continue.
 void TerminalOwner::StopHere(int signal) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  sigaddset(&stops, signal);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &stops, &previous);
   GiveBackAll();
+  state.stopSignal = 0;  // the handler is gone: no stop can be noted any more
   raise(signal);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);  // stops here until continued
   TakeAgain();
 }
 

@@ -141,6 +141,43 @@ TEST_F(TerminalLifeTest, CtrlZStopsAndFgShowsThePromptAgain) {
   }
 }
 
+// Two stops in quick succession, before one continue, stop the program once:
+// after "fg" it waits at its prompt and takes the next key. A stop after the
+// continue stops it again.
+TEST_F(TerminalLifeTest, OneContinueSpendsEveryStopBeforeIt) {
+  const auto takenAgain = [](const PtySession& s) {
+    return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2;
+  };
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    PtySession session(AsJob(temp_.path(), {}));
+    const pid_t program = StartJob(session);
+    ASSERT_GT(program, 0);
+    // 20 to 200 us apart: the second comes while the program handles the
+    // first, at one step or another.
+    kill(program, SIGTSTP);
+    const auto second = std::chrono::steady_clock::now() + 20us * (run + 1);
+    while (std::chrono::steady_clock::now() < second) {
+    }
+    kill(program, SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }))
+        << "the program did not stop";
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(session.WaitUntil(takenAgain)) << "the terminal was not taken again";
+    session.Settle(200ms);
+    EXPECT_TRUE(StoppedTimes(session.Pid(), 1)) << "stopped again after the continue";
+    ASSERT_NE(ProcessState(program), 'T');
+    kill(program, SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 2); }))
+        << "a stop after the continue did not stop the program";
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(session.WaitUntil(takenAgain)) << "the terminal was not taken again";
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit(5s)) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+  }
+}
+
 // Stopped, the window grown, then ended as the shell's "kill" does (SIGTERM
 // and SIGCONT): the terminal was given back at the stop and is not given
 // back again with the old size, so the shell's whole window scrolls.
