@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/write_all.h"
 #include "files/file_system.h"
 #include "shell/command_line.h"
 #include "shell/environment_snapshot.h"
@@ -43,6 +44,10 @@ int EndOfRun(int status) {
 int ReportingFailuresBeforeTheTrap(const std::function<int()>& run) {
   try {
     return run();
+  } catch (const toz::TerminalOfAnotherJob&) {
+    // Nothing was changed: the take-over gave back what it had set.
+    toz::WriteAll(STDERR_FILENO, toz::TerminalOfAnotherJob::kLine);
+    return toz::TerminalOfAnotherJob::kStatus;
   } catch (...) {
     return toz::ReportFailureBeforeRun(STDOUT_FILENO);
   }

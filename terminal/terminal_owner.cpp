@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/check.h"
+#include "base/write_all.h"
 
 namespace toz {
 namespace {
@@ -100,20 +101,35 @@ bool InForeground(int fd) {
   return group <= 0 || group == getpgrp();
 }
 
-// Returns once this process has the foreground of the terminal on `fd`. In
-// the background the system stops the process at a change of the
-// terminal's modes (SIGTTOU at its default action) until a continue in the
-// foreground; a change to the modes it already has changes nothing else.
-void WaitForForeground(int fd) {
+// Whether the system stops this process when it touches the terminal from
+// the background: SIGTTOU at its default action and not blocked (the system
+// takes a blocked one as ignored and lets the touch through).
+bool StoppedInTheBackground() {
   struct sigaction ttou {};
   sigaction(SIGTTOU, nullptr, &ttou);
-  if (ttou.sa_handler == SIG_IGN) {
-    return;  // whoever started the program lets it change the terminal
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  return ttou.sa_handler == SIG_DFL && sigismember(&blocked, SIGTTOU) == 0;
+}
+
+// Returns once this process has the foreground of the terminal on `fd`. In
+// the background the system stops the process at a change of the
+// terminal's modes (SIGTTOU) and makes the change again once it is
+// continued, so the one change waits, with no CPU, until "fg"; a change to
+// the modes it already has changes nothing else. False where the system
+// cannot stop it: SIGTTOU ignored or blocked, or an orphaned process group,
+// where the change fails (EIO). The terminal is then another job's for good.
+bool AwaitForeground(int fd) {
+  if (InForeground(fd)) {
+    return true;
   }
   termios now{};
-  while (!InForeground(fd) && tcgetattr(fd, &now) == 0) {
-    tcsetattr(fd, TCSANOW, &now);
+  if (!StoppedInTheBackground() || tcgetattr(fd, &now) != 0) {
+    return false;
   }
+  while (tcsetattr(fd, TCSANOW, &now) != 0 && errno == EINTR) {
+  }
+  return InForeground(fd);
 }
 
 // Gives the terminal back, once, when it is the program's, then lets the
@@ -265,7 +281,9 @@ void TerminalOwner::IgnoreSignal(int signal) {
 }
 
 void TerminalOwner::SetModes(int fd, const termios& modes) {
-  WaitForForeground(fd);
+  if (!AwaitForeground(fd)) {
+    throw TerminalOfAnotherJob();
+  }
   termios original{};
   if (tcgetattr(fd, &original) != 0) {
     return;
@@ -322,7 +340,9 @@ void TerminalOwner::Attend() {
   } else if (continued) {
     // Stopped by the system, or by a signal that cannot be caught: the modes
     // may have been changed meanwhile.
-    WaitForForeground(state.terminalFd);
+    if (!AwaitForeground(state.terminalFd)) {
+      EndAsAnotherJobs();
+    }
     SignalsHeld held;
     record_.ApplyModes();
   }
@@ -380,12 +400,24 @@ void TerminalOwner::GiveBackAll() {
 // the process until it has it), then the handlers, the ignored signals and
 // the modes again.
 void TerminalOwner::TakeAgain() {
-  WaitForForeground(state.terminalFd);
+  if (!AwaitForeground(state.terminalFd)) {
+    EndAsAnotherJobs();
+  }
   SignalsHeld held;
   CatchSignals();
   record_.ApplyModes();
   state.held = 1;
   state.continued = 0;
+}
+
+// Continued where the terminal can never be the program's again (its
+// process group orphaned meanwhile): the end is the one at a start there,
+// from here, since the program's steps cannot go on. The terminal was given
+// back at the stop, and what was written is out by then.
+void TerminalOwner::EndAsAnotherJobs() {
+  GiveBack();
+  WriteAll(STDERR_FILENO, TerminalOfAnotherJob::kLine);
+  _exit(TerminalOfAnotherJob::kStatus);
 }
 
 void TerminalOwner::GiveBack() {

@@ -28,6 +28,17 @@ struct DisplayHooks {
   std::function<void(bool continued)> retake;
 };
 
+// The terminal belongs to another job and cannot become the program's: it
+// is in the background where the system cannot stop it until "fg" (an
+// orphaned process group, or SIGTTOU ignored or blocked by whoever started
+// it). Not a failure of the program: it does not take the terminal, says so
+// in one line on standard error and ends.
+struct TerminalOfAnotherJob {
+  static constexpr std::string_view kLine =
+      "tozhelp: the terminal belongs to another job (in the background)\n";
+  static constexpr int kStatus = 1;
+};
+
 class TerminalOwner : public DisplayLog {
  public:
   // How many signals the owner can ignore for the run: the two, and room to
@@ -48,6 +59,8 @@ class TerminalOwner : public DisplayLog {
   void IgnoreSignal(int signal);
   // Sets the modes of the terminal on `fd`, once this process has the
   // terminal's foreground: in the background the system stops it first.
+  // Throws TerminalOfAnotherJob, with nothing changed on the terminal, where
+  // the system cannot stop it.
   void SetModes(int fd, const termios& modes);
   // The terminal the display is on: a signal handler writes its give-back
   // there, through a description of its own that never waits, so that
@@ -80,6 +93,7 @@ class TerminalOwner : public DisplayLog {
   void GiveBackAll();
   void StopHere(int signal);
   void TakeAgain();
+  [[noreturn]] void EndAsAnotherJobs();
 
   TerminalRecord record_;
   // The signals ignored for the run, ignored again after a stop.

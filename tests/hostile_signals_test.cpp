@@ -386,6 +386,32 @@ TEST_F(HostileSignalTest, BackgroundJobLeavesTheTerminalAlone) {
   }
 }
 
+// In the background where the system cannot stop the program (an orphaned
+// process group, or SIGTTOU blocked or ignored by whoever started it), the
+// program does not take the terminal and never waits for it: it changes
+// nothing, says why in one line on standard error and ends with status 1 at
+// once.
+TEST_F(HostileSignalTest, BackgroundThatCannotStopEndsAtOnce) {
+  const termios before = FreshModes();
+  const struct {
+    const char* name;
+    std::vector<std::string> flags;
+  } cases[] = {
+      {"an orphaned process group", {"--orphaned"}},
+      {"SIGTTOU blocked", {"--background", "--block-ttou"}},
+      {"SIGTTOU ignored", {"--background", "--ignore-ttou"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(AsJob(temp_.path(), c.flags));
+    ASSERT_TRUE(session.WaitForExit(1s)) << "the program did not end\n" << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 1);
+    EXPECT_EQ(session.Output(),
+              "tozhelp: the terminal belongs to another job (in the background)\r\n");
+    testing::ExpectSameModes(session.Modes(), before);
+  }
+}
+
 // With "tostop" a background job that writes to the terminal is stopped:
 // with the keyboard redirected the program only writes, and it stops at its
 // first write and again when "bg" lets it write once more, instead of trying
