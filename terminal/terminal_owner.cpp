@@ -132,6 +132,42 @@ bool AwaitForeground(int fd) {
   return InForeground(fd);
 }
 
+// Writes the display's undos to the terminal on `fd` from a handler, however
+// its output stands, never waiting. Where the terminal's queue has no room,
+// the output it has not taken yet is dropped (the program ends: its undos
+// matter, not the rest of a page), and the undos wait in the queue until
+// the terminal reads again. Where its output is stopped (Ctrl-S, with the
+// keyboard redirected, or tcflow) a pseudo-terminal queues no byte at all:
+// its output is started again, for the undos to get out.
+void WriteDisplayUndoNow(const TerminalRecord& record, int fd) {
+  if (record.WriteDisplayUndo(fd)) {
+    return;
+  }
+  // CAN first: it ends a control sequence the dropped output cut short, so
+  // the undos are read as sequences of their own. The undos are written
+  // whole again: the drop may have taken some of them.
+  const char cancel = '\x18';
+  tcflush(fd, TCOFLUSH);
+  if (write(fd, &cancel, 1) == 1 && record.WriteDisplayUndo(fd)) {
+    return;
+  }
+  // TCOON starts only an output stopped by tcflow; one stopped by Ctrl-S
+  // starts when flow control is turned off, and stays started when it is
+  // turned on again.
+  tcflow(fd, TCOON);
+  termios modes{};
+  if (tcgetattr(fd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+    termios withoutFlowControl = modes;
+    withoutFlowControl.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(fd, TCSANOW, &withoutFlowControl);
+    tcsetattr(fd, TCSANOW, &modes);
+  }
+  tcflush(fd, TCOFLUSH);
+  if (write(fd, &cancel, 1) == 1) {
+    record.WriteDisplayUndo(fd);
+  }
+}
+
 // Gives the terminal back, once, when it is the program's, then lets the
 // signal end the process as it would have without this handler (core dump,
 // exit status by signal). Stopped or in the background the terminal is
@@ -141,7 +177,7 @@ void OnEndingSignal(int signal) {
   if (state.held != 0 && state.record != nullptr && InForeground(state.terminalFd)) {
     state.held = 0;
     if (state.outputFd >= 0) {
-      state.record->WriteDisplayUndo(state.outputFd);
+      WriteDisplayUndoNow(*state.record, state.outputFd);
     }
     state.record->UndoModes();
   }
