@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include "base/check.h"
 #include "base/write_all.h"
+#include "terminal/cursor_report.h"
 
 namespace toz {
 namespace {
@@ -40,6 +42,10 @@ struct HandlerState {
   // Resizes counted by the handler, and the count the display has learnt.
   volatile sig_atomic_t resizes = 0;
   volatile sig_atomic_t resizesLearnt = 0;
+  // A question to the terminal whose answer, ending with a cursor position
+  // report, is due on `questionFd` by `questionDeadline`; -1: none.
+  volatile sig_atomic_t questionFd = -1;
+  timespec questionDeadline{};
 };
 HandlerState state;
 
@@ -176,6 +182,11 @@ void OnEndingSignal(int signal) {
   const int savedErrno = errno;
   if (state.held != 0 && state.record != nullptr && InForeground(state.terminalFd)) {
     state.held = 0;
+    // The answer to a question outstanding is the program's: taken in the
+    // program's modes, before the shell's would echo it and read it.
+    if (state.questionFd >= 0) {
+      DiscardUntilCursorReport(state.questionFd, state.questionDeadline);
+    }
     if (state.outputFd >= 0) {
       WriteDisplayUndoNow(*state.record, state.outputFd);
     }
@@ -262,6 +273,7 @@ TerminalOwner::TerminalOwner() {
   state.continued = 0;
   state.resizes = 0;
   state.resizesLearnt = 0;
+  state.questionFd = -1;
   state.record = &record_;
   state.wakeFd = wakeWrite_.Get();
   CatchSignals();
@@ -351,6 +363,22 @@ void TerminalOwner::RecordDisplay(DisplayMode mode, std::string_view undo) {
   }
   SignalsHeld held;
   record_.PushDisplay(mode, undo);
+}
+
+void TerminalOwner::Asking(int fd, std::chrono::milliseconds timeout) {
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const auto nanoseconds = std::chrono::nanoseconds(timeout).count() + deadline.tv_nsec;
+  deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+  deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+  SignalsHeld held;
+  state.questionDeadline = deadline;
+  state.questionFd = fd;
+}
+
+void TerminalOwner::Answered() {
+  SignalsHeld held;
+  state.questionFd = -1;
 }
 
 bool TerminalOwner::Pending() const {

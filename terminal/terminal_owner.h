@@ -7,6 +7,7 @@
 // process gives the terminal back from its handler, once.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -72,6 +73,13 @@ class TerminalOwner : public DisplayLog {
   // read the record held off.
   void RecordDisplay(DisplayMode mode, std::string_view undo) override;
   std::string DisplayUndo() const override { return record_.DisplayUndo(); }
+
+  // A question was asked to the terminal whose answer, ending with a cursor
+  // position report, arrives on `fd` within `timeout`: an end by a signal
+  // before Answered() takes the answer, waiting for it until then at most,
+  // so that it is not left for the shell.
+  void Asking(int fd, std::chrono::milliseconds timeout);
+  void Answered();
 
   // True when a stop, continue or resize waits to be handled.
   bool Pending() const;

@@ -216,6 +216,47 @@ TEST_F(TerminalLifeTest, GrownAndEndedAtOnce) {
   }
 }
 
+// An end right after a resize, while the program waits for the terminal to
+// say where its cursor is, on a terminal that answers 20 ms late: the
+// answer is taken before the terminal is given back, so none reaches the
+// shell, neither echoed on its line nor left as its input.
+TEST_F(TerminalLifeTest, EndedRightAfterAResizeLeavesNoAnswerForTheShell) {
+  const auto questions = [](const PtySession& s) {
+    std::size_t count = 0;
+    for (std::size_t at = s.Output().find("\x1b[6n"); at != std::string::npos;
+         at = s.Output().find("\x1b[6n", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    testing::PtyOptions options = InTerminal(temp_.path());
+    options.answerDelay = 20ms;
+    PtySession session(options);
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    // The shell's hold on the terminal, which keeps what it has not read.
+    OpenFile shell("/proc/" + std::to_string(session.Pid()) + "/fd/0",
+                   O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(shell.fd(), 0);
+    const std::size_t asked = questions(session);
+    session.Resize(30, 80);
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) { return questions(s) > asked; }));
+    session.Signal(SIGTERM);
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return s.TermSignal() != 0; }, 5s));
+    EXPECT_EQ(session.TermSignal(), SIGTERM);
+    session.Settle();  // a late answer not taken arrives meanwhile
+    EXPECT_EQ(session.Output().find("^["), std::string::npos) << "an answer echoed";
+    termios modes = session.Modes();
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // a line not ended is read too
+    ASSERT_EQ(tcsetattr(shell.fd(), TCSANOW, &modes), 0);
+    char left[64];
+    const ssize_t unread = read(shell.fd(), left, sizeof left);
+    EXPECT_LE(unread, 0) << "left for the shell: "
+                         << std::string(left, std::max<ssize_t>(unread, 0));
+  }
+}
+
 // The shell shares the terminal's open file description with the program:
 // the program's emergency writer has a description of its own, which never
 // waits, and the shared one never turns non-blocking, also while the
