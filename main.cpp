@@ -7,6 +7,7 @@
 #include <string>
 
 #include "posix/host_files.h"
+#include "posix/write_all.h"
 #include "shell/command_line.h"
 #include "shell/environment_snapshot.h"
 #include "shell/installed_help.h"
@@ -43,6 +44,10 @@ int EndOfRun(int status) {
 int ReportingFailuresBeforeTheTrap(const std::function<int()>& run) {
   try {
     return run();
+  } catch (const toz::TerminalOfAnotherJob&) {
+    // Nothing was changed: the take-over gave back what it had set.
+    toz::WriteAll(STDERR_FILENO, toz::TerminalOfAnotherJob::kLine);
+    return toz::TerminalOfAnotherJob::kStatus;
   } catch (...) {
     return toz::ReportFailureBeforeRun(STDOUT_FILENO);
   }

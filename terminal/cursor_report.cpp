@@ -84,6 +84,35 @@ std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
   return CursorReportScanner().Scan(bytes);
 }
 
+void DiscardUntilCursorReport(int inputFd, const timespec& deadline) {
+  CursorReportScanner scanner;
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left =
+        (deadline.tv_sec - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
+    if (left <= 0) {
+      return;
+    }
+    pollfd source{inputFd, POLLIN, 0};
+    const int ready = poll(&source, 1, static_cast<int>((left + 999999) / 1000000));
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0 || (source.revents & POLLIN) == 0) {
+      return;
+    }
+    char byte = 0;
+    const ssize_t got = read(inputFd, &byte, 1);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got != 1 || scanner.Scan(std::string_view(&byte, 1))) {
+      return;
+    }
+  }
+}
+
 std::optional<CursorPosition> AskCursorPosition(int inputFd,
                                                 int outputFd,
                                                 std::chrono::milliseconds timeout,

@@ -1,6 +1,8 @@
 // The start-up question to the terminal: where does its cursor stand?
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +53,13 @@ class CursorReportScanner {
 // The first complete cursor position report in `bytes`; none when no
 // complete report is there.
 std::optional<CursorReport> FindCursorReport(std::string_view bytes);
+
+// Reads and drops what arrives on `inputFd` (in raw mode) up to the end of
+// the first cursor position report, one byte at a time so that nothing
+// after it is taken, or until the monotonic clock reaches `deadline`. Safe
+// in a signal handler: it allocates nothing and calls only poll, read and
+// clock_gettime.
+void DiscardUntilCursorReport(int inputFd, const timespec& deadline);
 
 // What came back for a question asked just before the cursor position
 // question: the terminal answers in order, so its answer to the first one

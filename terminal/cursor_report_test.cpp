@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -142,6 +143,36 @@ TEST(CursorReportTest, KeysBeforeALateAnswerStayInOrder) {
   EXPECT_EQ(position->row, 3);
   EXPECT_EQ(position->column, 4);
   EXPECT_EQ(typedAhead, keys + "z");
+}
+
+// The monotonic clock `ms` milliseconds from now.
+timespec MonotonicIn(long ms) {
+  timespec at{};
+  clock_gettime(CLOCK_MONOTONIC, &at);
+  at.tv_nsec += ms * 1000000L;
+  at.tv_sec += at.tv_nsec / 1000000000L;
+  at.tv_nsec %= 1000000000L;
+  return at;
+}
+
+// An answer that comes after the program stopped waiting for it is dropped
+// up to the end of its cursor report (the background's answer before it
+// included) and no further: what follows stays to be read. Without a report
+// the drop ends at the deadline.
+TEST(CursorReportTest, AnswerDroppedUpToTheReportOrTheDeadline) {
+  AskedTerminal terminal;
+  terminal.Type("k\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[1\x1b[12;34Rxy");
+  DiscardUntilCursorReport(terminal.fromTerminal[0], MonotonicIn(5000));
+  char rest[8] = {};
+  EXPECT_EQ(read(terminal.fromTerminal[0], rest, sizeof rest), 2);
+  EXPECT_EQ(std::string(rest), "xy");
+
+  terminal.Type("\x1b[12;34");
+  const auto start = std::chrono::steady_clock::now();
+  DiscardUntilCursorReport(terminal.fromTerminal[0], MonotonicIn(50));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(50));
+  EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
 }  // namespace

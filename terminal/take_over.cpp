@@ -27,6 +27,21 @@ namespace {
 // noticed when the terminal never answers.
 constexpr std::chrono::milliseconds kCursorReportWait{300};
 
+// While alive, a question to the terminal is outstanding: an end by a signal
+// meanwhile takes its answer first.
+class Asking {
+ public:
+  Asking(TerminalOwner& owner, int inputFd) : owner_(owner) {
+    owner_.Asking(inputFd, kCursorReportWait);
+  }
+  ~Asking() { owner_.Answered(); }
+  Asking(const Asking&) = delete;
+  Asking& operator=(const Asking&) = delete;
+
+ private:
+  TerminalOwner& owner_;
+};
+
 // Puts the input terminal in raw mode; its modes, when it is a terminal.
 std::optional<termios> TakeOverInput(int inputFd, TerminalOwner& owner) {
   termios original{};
@@ -85,6 +100,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
   if (fds.CanAsk()) {
     // The background is asked only where the terminal is known to take the
     // question, like the cursor shape: others might show it as text.
+    const Asking asking(owner, fds.input);
     const StartUpAnswers answers =
         AskCursorAndBackground(fds.input, fds.output, KnownToTakeCursorShape(std::getenv("TERM")),
                                kCursorReportWait, typedAhead);
@@ -105,15 +121,17 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
 // Keys that arrive while the terminal is asked go to `typedAhead`.
 DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
                            const ConsoleFds& fds,
-                           std::shared_ptr<std::string> typedAhead) {
+                           std::shared_ptr<std::string> typedAhead,
+                           TerminalOwner& owner) {
   DisplayHooks hooks;
   // The size of the moment: a resize may have come after the last operation.
   hooks.giveBack = [terminal, fds] { terminal->Leave(TerminalSize(fds.SizeFd()).rows); };
-  hooks.retake = [terminal, fds, typedAhead](bool continued) {
+  hooks.retake = [terminal, fds, typedAhead, &owner](bool continued) {
     terminal->Flush();
     const WindowSize size = TerminalSize(fds.SizeFd());
     CursorPosition at;
     if (fds.CanAsk()) {
+      const Asking asking(owner, fds.input);
       at = AskCursorPosition(fds.input, fds.output, kCursorReportWait, *typedAhead)
                .value_or(CursorPosition{});
     }
@@ -147,7 +165,7 @@ Console TakeOverConsole(int inputFd, int outputFd) {
     if (fds.CanAsk() && tcgetattr(outputFd, &modes) == 0) {
       owner.SetModes(outputFd, WithoutOutputProcessing(modes));
     }
-    owner.SetDisplay(TerminalHooks(setUp.terminal, fds, typedAhead));
+    owner.SetDisplay(TerminalHooks(setUp.terminal, fds, typedAhead, owner));
   } else {
     owner.SetDisplay({[screen = setUp.screen] { screen->Flush(); }, {}});
   }

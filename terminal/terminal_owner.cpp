@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <utility>
 
 #include "base/check.h"
+#include "posix/write_all.h"
+#include "terminal/cursor_report.h"
 
 namespace toz {
 namespace {
@@ -39,6 +42,10 @@ struct HandlerState {
   // Resizes counted by the handler, and the count the display has learnt.
   volatile sig_atomic_t resizes = 0;
   volatile sig_atomic_t resizesLearnt = 0;
+  // A question to the terminal whose answer, ending with a cursor position
+  // report, is due on `questionFd` by `questionDeadline`; -1: none.
+  volatile sig_atomic_t questionFd = -1;
+  timespec questionDeadline{};
 };
 HandlerState state;
 
@@ -100,19 +107,70 @@ bool InForeground(int fd) {
   return group <= 0 || group == getpgrp();
 }
 
-// Returns once this process has the foreground of the terminal on `fd`. In
-// the background the system stops the process at a change of the
-// terminal's modes (SIGTTOU at its default action) until a continue in the
-// foreground; a change to the modes it already has changes nothing else.
-void WaitForForeground(int fd) {
+// Whether the system stops this process when it touches the terminal from
+// the background: SIGTTOU at its default action and not blocked (the system
+// takes a blocked one as ignored and lets the touch through).
+bool StoppedInTheBackground() {
   struct sigaction ttou {};
   sigaction(SIGTTOU, nullptr, &ttou);
-  if (ttou.sa_handler == SIG_IGN) {
-    return;  // whoever started the program lets it change the terminal
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  return ttou.sa_handler == SIG_DFL && sigismember(&blocked, SIGTTOU) == 0;
+}
+
+// Returns once this process has the foreground of the terminal on `fd`. In
+// the background the system stops the process at a change of the
+// terminal's modes (SIGTTOU) and makes the change again once it is
+// continued, so the one change waits, with no CPU, until "fg"; a change to
+// the modes it already has changes nothing else. False where the system
+// cannot stop it: SIGTTOU ignored or blocked, or an orphaned process group,
+// where the change fails (EIO). The terminal is then another job's for good.
+bool AwaitForeground(int fd) {
+  if (InForeground(fd)) {
+    return true;
   }
   termios now{};
-  while (!InForeground(fd) && tcgetattr(fd, &now) == 0) {
-    tcsetattr(fd, TCSANOW, &now);
+  if (!StoppedInTheBackground() || tcgetattr(fd, &now) != 0) {
+    return false;
+  }
+  while (tcsetattr(fd, TCSANOW, &now) != 0 && errno == EINTR) {
+  }
+  return InForeground(fd);
+}
+
+// Writes the display's undos to the terminal on `fd` from a handler, however
+// its output stands, never waiting. Where the terminal's queue has no room,
+// the output it has not taken yet is dropped (the program ends: its undos
+// matter, not the rest of a page), and the undos wait in the queue until
+// the terminal reads again. Where its output is stopped (Ctrl-S, with the
+// keyboard redirected, or tcflow) a pseudo-terminal queues no byte at all:
+// its output is started again, for the undos to get out.
+void WriteDisplayUndoNow(const TerminalRecord& record, int fd) {
+  if (record.WriteDisplayUndo(fd)) {
+    return;
+  }
+  // CAN first: it ends a control sequence the dropped output cut short, so
+  // the undos are read as sequences of their own. The undos are written
+  // whole again: the drop may have taken some of them.
+  const char cancel = '\x18';
+  tcflush(fd, TCOFLUSH);
+  if (write(fd, &cancel, 1) == 1 && record.WriteDisplayUndo(fd)) {
+    return;
+  }
+  // TCOON starts only an output stopped by tcflow; one stopped by Ctrl-S
+  // starts when flow control is turned off, and stays started when it is
+  // turned on again.
+  tcflow(fd, TCOON);
+  termios modes{};
+  if (tcgetattr(fd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+    termios withoutFlowControl = modes;
+    withoutFlowControl.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(fd, TCSANOW, &withoutFlowControl);
+    tcsetattr(fd, TCSANOW, &modes);
+  }
+  tcflush(fd, TCOFLUSH);
+  if (write(fd, &cancel, 1) == 1) {
+    record.WriteDisplayUndo(fd);
   }
 }
 
@@ -124,8 +182,13 @@ void OnEndingSignal(int signal) {
   const int savedErrno = errno;
   if (state.held != 0 && state.record != nullptr && InForeground(state.terminalFd)) {
     state.held = 0;
+    // The answer to a question outstanding is the program's: taken in the
+    // program's modes, before the shell's would echo it and read it.
+    if (state.questionFd >= 0) {
+      DiscardUntilCursorReport(state.questionFd, state.questionDeadline);
+    }
     if (state.outputFd >= 0) {
-      state.record->WriteDisplayUndo(state.outputFd);
+      WriteDisplayUndoNow(*state.record, state.outputFd);
     }
     state.record->UndoModes();
   }
@@ -153,6 +216,8 @@ void OnStop(int signal) {
 void OnContinueOrResize(int signal) {
   const int savedErrno = errno;
   if (signal == SIGCONT) {
+    // A continue spends every stop before it, as the system does.
+    state.stopSignal = 0;
     state.continued = 1;
   } else {
     state.resizes = state.resizes + 1;
@@ -208,6 +273,7 @@ TerminalOwner::TerminalOwner() {
   state.continued = 0;
   state.resizes = 0;
   state.resizesLearnt = 0;
+  state.questionFd = -1;
   state.record = &record_;
   state.wakeFd = wakeWrite_.Get();
   CatchSignals();
@@ -252,9 +318,7 @@ void TerminalOwner::CatchSignals() {
 
 void TerminalOwner::IgnoreSignal(int signal) {
   SignalsHeld held;
-  if (ignoredCount_ == std::size(ignored_)) {
-    return;
-  }
+  TOZ_CHECK(ignoredCount_ < std::size(ignored_));
   ignored_[ignoredCount_++] = signal;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -265,7 +329,9 @@ void TerminalOwner::IgnoreSignal(int signal) {
 }
 
 void TerminalOwner::SetModes(int fd, const termios& modes) {
-  WaitForForeground(fd);
+  if (!AwaitForeground(fd)) {
+    throw TerminalOfAnotherJob();
+  }
   termios original{};
   if (tcgetattr(fd, &original) != 0) {
     return;
@@ -299,6 +365,22 @@ void TerminalOwner::RecordDisplay(DisplayMode mode, std::string_view undo) {
   record_.PushDisplay(mode, undo);
 }
 
+void TerminalOwner::Asking(int fd, std::chrono::milliseconds timeout) {
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const auto nanoseconds = std::chrono::nanoseconds(timeout).count() + deadline.tv_nsec;
+  deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+  deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+  SignalsHeld held;
+  state.questionDeadline = deadline;
+  state.questionFd = fd;
+}
+
+void TerminalOwner::Answered() {
+  SignalsHeld held;
+  state.questionFd = -1;
+}
+
 bool TerminalOwner::Pending() const {
   return state.pending != 0;
 }
@@ -322,7 +404,9 @@ void TerminalOwner::Attend() {
   } else if (continued) {
     // Stopped by the system, or by a signal that cannot be caught: the modes
     // may have been changed meanwhile.
-    WaitForForeground(state.terminalFd);
+    if (!AwaitForeground(state.terminalFd)) {
+      EndAsAnotherJobs();
+    }
     SignalsHeld held;
     record_.ApplyModes();
   }
@@ -338,9 +422,21 @@ void TerminalOwner::Attend() {
 // Gives everything back as an end does, then stops the way `signal` stops a
 // process without a handler; returns once the process is continued (at
 // once, where the system does not stop it), with the terminal taken again.
+// The stop signals are held off from the give-back to the stop itself: one
+// that comes meanwhile is spent by the same stop, as the system spends every
+// stop pending at a continue, instead of stopping the process once more
+// after the continue.
 void TerminalOwner::StopHere(int signal) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  sigaddset(&stops, signal);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &stops, &previous);
   GiveBackAll();
+  state.stopSignal = 0;  // the handler is gone: no stop can be noted any more
   raise(signal);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);  // stops here until continued
   TakeAgain();
 }
 
@@ -368,12 +464,24 @@ void TerminalOwner::GiveBackAll() {
 // the process until it has it), then the handlers, the ignored signals and
 // the modes again.
 void TerminalOwner::TakeAgain() {
-  WaitForForeground(state.terminalFd);
+  if (!AwaitForeground(state.terminalFd)) {
+    EndAsAnotherJobs();
+  }
   SignalsHeld held;
   CatchSignals();
   record_.ApplyModes();
   state.held = 1;
   state.continued = 0;
+}
+
+// Continued where the terminal can never be the program's again (its
+// process group orphaned meanwhile): the end is the one at a start there,
+// from here, since the program's steps cannot go on. The terminal was given
+// back at the stop, and what was written is out by then.
+void TerminalOwner::EndAsAnotherJobs() {
+  GiveBack();
+  WriteAll(STDERR_FILENO, TerminalOfAnotherJob::kLine);
+  _exit(TerminalOfAnotherJob::kStatus);
 }
 
 void TerminalOwner::GiveBack() {

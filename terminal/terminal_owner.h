@@ -7,6 +7,7 @@
 // process gives the terminal back from its handler, once.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -28,8 +29,23 @@ struct DisplayHooks {
   std::function<void(bool continued)> retake;
 };
 
+// The terminal belongs to another job and cannot become the program's: it
+// is in the background where the system cannot stop it until "fg" (an
+// orphaned process group, or SIGTTOU ignored or blocked by whoever started
+// it). Not a failure of the program: it does not take the terminal, says so
+// in one line on standard error and ends.
+struct TerminalOfAnotherJob {
+  static constexpr std::string_view kLine =
+      "tozhelp: the terminal belongs to another job (in the background)\n";
+  static constexpr int kStatus = 1;
+};
+
 class TerminalOwner : public DisplayLog {
  public:
+  // How many signals the owner can ignore for the run: the two, and room to
+  // spare.
+  static constexpr std::size_t kMaxIgnored = 4;
+
   // Catches the signals that end the process, SIGTSTP, SIGCONT and
   // SIGWINCH. One owner per process: a second one while the first is alive
   // is a fault of the program.
@@ -39,10 +55,13 @@ class TerminalOwner : public DisplayLog {
   TerminalOwner& operator=(const TerminalOwner&) = delete;
 
   // Ignores `signal` for the run (SIGPIPE, SIGXFSZ: a failed write is
-  // ignored, it does not end the program).
+  // ignored, it does not end the program). More than the owner holds is a
+  // fault of the program.
   void IgnoreSignal(int signal);
   // Sets the modes of the terminal on `fd`, once this process has the
   // terminal's foreground: in the background the system stops it first.
+  // Throws TerminalOfAnotherJob, with nothing changed on the terminal, where
+  // the system cannot stop it.
   void SetModes(int fd, const termios& modes);
   // The terminal the display is on: a signal handler writes its give-back
   // there, through a description of its own that never waits, so that
@@ -54,6 +73,13 @@ class TerminalOwner : public DisplayLog {
   // read the record held off.
   void RecordDisplay(DisplayMode mode, std::string_view undo) override;
   std::string DisplayUndo() const override { return record_.DisplayUndo(); }
+
+  // A question was asked to the terminal whose answer, ending with a cursor
+  // position report, arrives on `fd` within `timeout`: an end by a signal
+  // before Answered() takes the answer, waiting for it until then at most,
+  // so that it is not left for the shell.
+  void Asking(int fd, std::chrono::milliseconds timeout);
+  void Answered();
 
   // True when a stop, continue or resize waits to be handled.
   bool Pending() const;
@@ -75,10 +101,11 @@ class TerminalOwner : public DisplayLog {
   void GiveBackAll();
   void StopHere(int signal);
   void TakeAgain();
+  [[noreturn]] void EndAsAnotherJobs();
 
   TerminalRecord record_;
   // The signals ignored for the run, ignored again after a stop.
-  int ignored_[4] = {};
+  int ignored_[kMaxIgnored] = {};
   std::size_t ignoredCount_ = 0;
   UniqueFd wakeRead_;
   UniqueFd wakeWrite_;

@@ -109,6 +109,20 @@ TEST(TerminalOwnerTest, SignalDispositionsComeBack) {
   }
 }
 
+// More signals ignored than the owner holds is a fault of the program, not
+// a change left out of the give-back.
+TEST(TerminalOwnerTest, IgnoredSignalsBeyondTheCapacityAreAFault) {
+  TerminalOwner owner;
+  const int some[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2};
+  static_assert(std::size(some) == TerminalOwner::kMaxIgnored);
+  for (const int signal : some) {
+    owner.IgnoreSignal(signal);
+  }
+  EXPECT_THROW(owner.IgnoreSignal(SIGHUP), InternalFault);
+  owner.GiveBack();
+  EXPECT_NE(Handler(SIGHUP), reinterpret_cast<void*>(SIG_IGN));
+}
+
 // The terminal has one owner per process.
 TEST(TerminalOwnerTest, OnlyOneOwnerAtATime) {
   {

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "base/check.h"
 
 namespace toz {
 
 void TerminalRecord::PushModes(int fd, const termios& original, const termios& changed) {
-  if (modeCount_ < kMaxModes) {
-    modes_[modeCount_++] = {fd, original, changed};
-  }
+  TOZ_CHECK(modeCount_ < kMaxModes);
+  modes_[modeCount_++] = {fd, original, changed};
 }
 
 void TerminalRecord::ApplyModes() const {
@@ -27,7 +27,8 @@ void TerminalRecord::UndoModes() const {
 }
 
 void TerminalRecord::PushSignal(int signal, const struct sigaction& previous) {
-  if (!SignalRecorded(signal) && signalCount_ < NSIG) {
+  TOZ_CHECK(signal > 0 && signal < NSIG);
+  if (!SignalRecorded(signal)) {
     signals_[signalCount_++] = {signal, previous};
   }
 }
@@ -45,38 +46,35 @@ void TerminalRecord::UndoSignals() {
 }
 
 void TerminalRecord::PushDisplay(DisplayMode mode, std::string_view undo) {
+  TOZ_CHECK(mode < DisplayMode::kCount);
   DisplayChange* change =
       std::find_if(display_, display_ + displayCount_,
                    [mode](const DisplayChange& recorded) { return recorded.mode == mode; });
   if (change == display_ + displayCount_) {
-    if (displayCount_ == kModeKinds) {
-      return;
-    }
     ++displayCount_;
   }
   change->mode = mode;
-  change->size = static_cast<std::uint8_t>(std::min(undo.size(), kMaxUndoBytes));
-  std::memcpy(change->undo, undo.data(), change->size);
+  change->undo.assign(undo);
 }
 
 bool TerminalRecord::DisplayHolds(DisplayMode mode, std::string_view undo) const {
   return std::any_of(display_, display_ + displayCount_, [mode, undo](const DisplayChange& change) {
-    return change.mode == mode && std::string_view(change.undo, change.size) == undo;
+    return change.mode == mode && change.undo == undo;
   });
 }
 
 std::string TerminalRecord::DisplayUndo() const {
   std::string bytes;
   for (std::size_t i = displayCount_; i > 0; --i) {
-    bytes.append(display_[i - 1].undo, display_[i - 1].size);
+    bytes += display_[i - 1].undo;
   }
   return bytes;
 }
 
-void TerminalRecord::WriteDisplayUndo(int fd) const {
+bool TerminalRecord::WriteDisplayUndo(int fd) const {
   for (std::size_t i = displayCount_; i > 0; --i) {
-    const char* bytes = display_[i - 1].undo;
-    std::size_t size = display_[i - 1].size;
+    const char* bytes = display_[i - 1].undo.data();
+    std::size_t size = display_[i - 1].undo.size();
     while (size > 0) {
       const ssize_t written = write(fd, bytes, size);
       if (written > 0) {
@@ -85,10 +83,11 @@ void TerminalRecord::WriteDisplayUndo(int fd) const {
       } else if (written < 0 && errno == EINTR) {
         continue;
       } else {
-        return;  // full, or gone: the rest cannot go out without waiting
+        return false;  // full, or gone: the rest cannot go out without waiting
       }
     }
   }
+  return true;
 }
 
 }  // namespace toz

@@ -2,8 +2,9 @@
 // process: the modes of each descriptor, each signal disposition and each
 // display mode, every change with its undo. The give-back runs the undos in
 // reverse; the take-again applies the changes again. A signal handler reads
-// it, so it is plain data of a fixed size, changed only with the signals
-// that read it held off.
+// it, so it is changed only with the signals that read it held off, and the
+// handler's reads allocate nothing. Nothing the program records is dropped:
+// each fixed capacity is checked when a change is recorded.
 #pragma once
 
 #include <signal.h>
@@ -25,6 +26,7 @@ enum class DisplayMode : std::uint8_t {
   kCursorVisibility,  // hidden or shown
   kColours,           // attributes other than the terminal's defaults
   kKeypadTransmit,    // on, where the terminal has the mode
+  kCount,             // not a mode: how many there are
 };
 
 // Where the renderer records the display's changes, and reads their undos
@@ -41,10 +43,11 @@ class DisplayLog {
 
 class TerminalRecord {
  public:
+  // The console's input and output, and room to spare.
   static constexpr std::size_t kMaxModes = 4;
-  static constexpr std::size_t kMaxUndoBytes = 48;
 
-  // Sets `changed` on the terminal `fd`, whose modes were `original`.
+  // Sets `changed` on the terminal `fd`, whose modes were `original`; more
+  // than kMaxModes is a fault of the program.
   void PushModes(int fd, const termios& original, const termios& changed);
   // The modes of every descriptor, as the program set them.
   void ApplyModes() const;
@@ -53,14 +56,16 @@ class TerminalRecord {
   // The descriptor of the first modes set; -1 when there are none.
   int ModesFd() const { return modeCount_ > 0 ? modes_[0].fd : -1; }
 
-  // `signal` had `previous` before the program changed it.
+  // `signal` had `previous` before the program changed it; one change per
+  // signal is kept, the first.
   void PushSignal(int signal, const struct sigaction& previous);
   // Every disposition as it was, in reverse order; the record then holds
   // none.
   void UndoSignals();
 
   // `mode` was changed on the display and `undo` puts it back; a mode
-  // already recorded keeps its place and takes the new undo.
+  // already recorded keeps its place and takes the new undo, whatever its
+  // length.
   void PushDisplay(DisplayMode mode, std::string_view undo);
   // True when `mode` is recorded with exactly `undo`.
   bool DisplayHolds(DisplayMode mode, std::string_view undo) const;
@@ -69,8 +74,8 @@ class TerminalRecord {
   // The display was given back: the record holds none of its changes.
   void ForgetDisplay() { displayCount_ = 0; }
   // Writes DisplayUndo() to `fd` from a signal handler: no allocation, what
-  // fits without waiting when `fd` does not wait.
-  void WriteDisplayUndo(int fd) const;
+  // fits without waiting when `fd` does not wait; true when all of it went.
+  bool WriteDisplayUndo(int fd) const;
 
  private:
   bool SignalRecorded(int signal) const;
@@ -84,17 +89,20 @@ class TerminalRecord {
     int signal = 0;
     struct sigaction previous {};
   };
+  // The undo's bytes are replaced only with the handlers held off, and a
+  // handler only reads them.
   struct DisplayChange {
     DisplayMode mode{};
-    std::uint8_t size = 0;
-    char undo[kMaxUndoBytes];
+    std::string undo;
   };
-  static constexpr std::size_t kModeKinds = 6;
+  static constexpr std::size_t kModeKinds = static_cast<std::size_t>(DisplayMode::kCount);
 
   ModesChange modes_[kMaxModes];
   std::size_t modeCount_ = 0;
+  // Signals are numbered 1 to NSIG - 1, each recorded once: room for all.
   SignalChange signals_[NSIG];
   std::size_t signalCount_ = 0;
+  // Each mode recorded once: room for all.
   DisplayChange display_[kModeKinds];
   std::size_t displayCount_ = 0;
 };

@@ -64,10 +64,14 @@ winsize WindowSize(int rows, int columns) {
 }  // namespace
 
 struct PtySession::Impl {
-  Impl(int rows, int columns, bool answers) : terminal(rows, columns), answersQueries(answers) {}
+  Impl(int rows, int columns, bool answers, milliseconds delay)
+      : terminal(rows, columns), answersQueries(answers), answerDelay(delay) {}
 
   EmulatedTerminal terminal;
   bool answersQueries;
+  milliseconds answerDelay;
+  std::string lateAnswers;  // answers held back until `lateUntil`
+  Clock::time_point lateUntil;
   int master = -1;
   pid_t pid = -1;
   bool reaped = false;
@@ -88,6 +92,13 @@ struct PtySession::Impl {
     }
   }
   void WritePending();
+  // The answers held back, once their time has come.
+  void ReleaseLateAnswers() {
+    if (!lateAnswers.empty() && Clock::now() >= lateUntil) {
+      toProgram += lateAnswers;
+      lateAnswers.clear();
+    }
+  }
   bool Finished() const { return reaped && endOfOutput; }
 };
 
@@ -148,7 +159,12 @@ bool PtySession::Impl::ReadOutput() {
     // Answers such as the cursor position report go back at once, as a real
     // terminal sends them.
     std::string replies = terminal.TakeReplies();
-    if (answersQueries) {
+    if (answersQueries && answerDelay > milliseconds::zero() && !replies.empty()) {
+      if (lateAnswers.empty()) {
+        lateUntil = Clock::now() + answerDelay;
+      }
+      lateAnswers += replies;
+    } else if (answersQueries) {
       toProgram += replies;
     }
     WritePending();
@@ -187,9 +203,13 @@ bool PtySession::Impl::PumpOnce(int timeoutMs) {
     }
     return false;
   }
+  ReleaseLateAnswers();
   pollfd entry{.fd = master, .events = POLLIN, .revents = 0};
   if (!toProgram.empty()) {
     entry.events |= POLLOUT;
+  }
+  if (!lateAnswers.empty()) {
+    timeoutMs = std::min(timeoutMs, std::max(RemainingMs(lateUntil), 0));
   }
   int ready = poll(&entry, 1, timeoutMs);
   if (ready < 0) {
@@ -211,7 +231,10 @@ bool PtySession::Impl::PumpOnce(int timeoutMs) {
 }
 
 PtySession::PtySession(PtyOptions options)
-    : impl_(std::make_unique<Impl>(options.rows, options.columns, options.answersQueries)) {
+    : impl_(std::make_unique<Impl>(options.rows,
+                                   options.columns,
+                                   options.answersQueries,
+                                   options.answerDelay)) {
   impl_->Start(options);
 }
 

@@ -28,6 +28,9 @@ struct PtyOptions {
   // Whether the terminal answers the program's queries (the cursor position
   // report, for one); false plays a terminal that never answers.
   bool answersQueries = true;
+  // How long after a question the terminal's answer arrives, as across a
+  // slow link; 0: at once.
+  std::chrono::milliseconds answerDelay{0};
   // The size the pseudo-terminal tells the program, when not 0 (each at most
   // 65535, a winsize field): larger than `columns` x `rows`, it plays a
   // terminal too large to emulate, whose screen shows its top left corner.

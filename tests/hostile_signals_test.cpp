@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -228,6 +229,46 @@ TEST_F(HostileSignalTest, SuspendedOutputDoesNotHoldOffTheEnd) {
   }
 }
 
+// With standard input a pipe, the terminal keeps its flow control, and an
+// ending signal while the program's output waits (a terminal that has
+// stopped reading, or output stopped by Ctrl-S) still gives the terminal
+// back: once it takes output again, the scrolling region, autowrap and the
+// cursor are its own.
+TEST_F(HostileSignalTest, EndWhileTheOutputWaitsGivesTheTerminalBack) {
+  const std::string keys = temp_.path() + "/keys";
+  ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
+  for (const bool ctrlS : {false, true}) {
+    for (int run = 0; run < 20; ++run) {
+      SCOPED_TRACE(std::string(ctrlS ? "Ctrl-S" : "the terminal stops reading") + ", run " +
+                   std::to_string(run));
+      testing::PtyOptions options = InTerminal(temp_.path());
+      options.argv = {"/bin/sh", "-c", "exec \"$0\" < \"$1\"", tests::TozhelpPath(), keys};
+      PtySession session(options);
+      // Both ends here: the open never waits and the input never ends.
+      OpenFile input(keys, O_RDWR | O_CLOEXEC);
+      ASSERT_EQ(write(input.fd(), "2c", 2), 2);
+      ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return s.Scrollback().size() > 50; }))
+          << session.ScreenText();
+      if (ctrlS) {
+        session.SendKeys("\x13");
+        session.Settle();
+      } else {
+        std::this_thread::sleep_for(100ms);  // the program fills the terminal's queue and waits
+      }
+      session.Signal(SIGTERM);
+      std::this_thread::sleep_for(50ms);
+      if (ctrlS) {
+        session.SendKeys("\x11");
+      }
+      ASSERT_TRUE(session.WaitForExit(20s)) << session.ScreenText();
+      EXPECT_EQ(session.TermSignal(), SIGTERM);
+      EXPECT_TRUE(session.Cursor().visible);
+      EXPECT_TRUE(session.ScrollRegionIsFullScreen());
+      EXPECT_TRUE(session.AutowrapIsOn());
+    }
+  }
+}
+
 // Writing past a file-size limit is one more failed write: the program goes
 // on and ends with status 0, not by SIGXFSZ.
 TEST_F(HostileSignalTest, FileSizeLimitIsOneMoreFailedWrite) {
@@ -382,6 +423,32 @@ TEST_F(HostileSignalTest, BackgroundJobLeavesTheTerminalAlone) {
     kill(JobOf(session.Pid()), SIGCONT);
     ASSERT_TRUE(session.WaitForExit(20s)) << "the program did not end";
     EXPECT_EQ(session.TermSignal(), SIGTERM);
+    testing::ExpectSameModes(session.Modes(), before);
+  }
+}
+
+// In the background where the system cannot stop the program (an orphaned
+// process group, or SIGTTOU blocked or ignored by whoever started it), the
+// program does not take the terminal and never waits for it: it changes
+// nothing, says why in one line on standard error and ends with status 1 at
+// once.
+TEST_F(HostileSignalTest, BackgroundThatCannotStopEndsAtOnce) {
+  const termios before = FreshModes();
+  const struct {
+    const char* name;
+    std::vector<std::string> flags;
+  } cases[] = {
+      {"an orphaned process group", {"--orphaned"}},
+      {"SIGTTOU blocked", {"--background", "--block-ttou"}},
+      {"SIGTTOU ignored", {"--background", "--ignore-ttou"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(AsJob(temp_.path(), c.flags));
+    ASSERT_TRUE(session.WaitForExit(1s)) << "the program did not end\n" << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 1);
+    EXPECT_EQ(session.Output(),
+              "tozhelp: the terminal belongs to another job (in the background)\r\n");
     testing::ExpectSameModes(session.Modes(), before);
   }
 }

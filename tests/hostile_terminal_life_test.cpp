@@ -199,6 +199,43 @@ TEST_F(TerminalLifeTest, PromptMovedUpByAShrinkIsDrawnAgainAfterFg) {
   }
 }
 
+// Two stops in quick succession, before one continue, stop the program once:
+// after "fg" it waits at its prompt and takes the next key. A stop after the
+// continue stops it again.
+TEST_F(TerminalLifeTest, OneContinueSpendsEveryStopBeforeIt) {
+  const auto takenAgain = [](const PtySession& s) {
+    return (s.Modes().c_lflag & ICANON) == 0 && s.Cursor().cursorShape == 2;
+  };
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    PtySession session(AsJob(temp_.path(), {}));
+    const pid_t program = StartJob(session);
+    ASSERT_GT(program, 0);
+    // 20 to 200 us apart: the second comes while the program handles the
+    // first, at one step or another.
+    kill(program, SIGTSTP);
+    const auto second = std::chrono::steady_clock::now() + 20us * (run + 1);
+    while (std::chrono::steady_clock::now() < second) {
+    }
+    kill(program, SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 1); }))
+        << "the program did not stop";
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(session.WaitUntil(takenAgain)) << "the terminal was not taken again";
+    session.Settle(200ms);
+    EXPECT_TRUE(StoppedTimes(session.Pid(), 1)) << "stopped again after the continue";
+    ASSERT_NE(ProcessState(program), 'T');
+    kill(program, SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return StoppedTimes(s.Pid(), 2); }))
+        << "a stop after the continue did not stop the program";
+    session.Signal(SIGUSR1);  // fg
+    ASSERT_TRUE(session.WaitUntil(takenAgain)) << "the terminal was not taken again";
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForExit(5s)) << session.ScreenText();
+    EXPECT_EQ(session.ExitStatus(), 0);
+  }
+}
+
 // Stopped, the window grown, then ended as the shell's "kill" does (SIGTERM
 // and SIGCONT): the terminal was given back at the stop and is not given
 // back again with the old size, so the shell's whole window scrolls.
@@ -234,6 +271,47 @@ TEST_F(TerminalLifeTest, GrownAndEndedAtOnce) {
       EXPECT_EQ(session.TermSignal(), signal);
       EXPECT_TRUE(session.ScrollRegionIsFullScreen());
     }
+  }
+}
+
+// An end right after a resize, while the program waits for the terminal to
+// say where its cursor is, on a terminal that answers 20 ms late: the
+// answer is taken before the terminal is given back, so none reaches the
+// shell, neither echoed on its line nor left as its input.
+TEST_F(TerminalLifeTest, EndedRightAfterAResizeLeavesNoAnswerForTheShell) {
+  const auto questions = [](const PtySession& s) {
+    std::size_t count = 0;
+    for (std::size_t at = s.Output().find("\x1b[6n"); at != std::string::npos;
+         at = s.Output().find("\x1b[6n", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    testing::PtyOptions options = InTerminal(temp_.path());
+    options.answerDelay = 20ms;
+    PtySession session(options);
+    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
+    // The shell's hold on the terminal, which keeps what it has not read.
+    OpenFile shell("/proc/" + std::to_string(session.Pid()) + "/fd/0",
+                   O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(shell.fd(), 0);
+    const std::size_t asked = questions(session);
+    session.Resize(30, 80);
+    ASSERT_TRUE(session.WaitUntil([&](const PtySession& s) { return questions(s) > asked; }));
+    session.Signal(SIGTERM);
+    ASSERT_TRUE(session.WaitUntil([](const PtySession& s) { return s.TermSignal() != 0; }, 5s));
+    EXPECT_EQ(session.TermSignal(), SIGTERM);
+    session.Settle();  // a late answer not taken arrives meanwhile
+    EXPECT_EQ(session.Output().find("^["), std::string::npos) << "an answer echoed";
+    termios modes = session.Modes();
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // a line not ended is read too
+    ASSERT_EQ(tcsetattr(shell.fd(), TCSANOW, &modes), 0);
+    char left[64];
+    const ssize_t unread = read(shell.fd(), left, sizeof left);
+    EXPECT_LE(unread, 0) << "left for the shell: "
+                         << std::string(left, std::max<ssize_t>(unread, 0));
   }
 }
 
