@@ -137,6 +137,20 @@ std::size_t ScreenModel::Index(int row, int column) const {
          static_cast<std::size_t>(column - 1);
 }
 
+// The one place that moves the output position, and so the one place that
+// sets and clears the row-full state. It is set only when a character went
+// into column W: the position stays on column W and stands for W + 1, since
+// the wrap waits for the next printable character (an exactly filled row
+// followed by a line end leaves no empty row). Every other placement clears
+// it: line ends, 0B, 0C, 1C, the wrap itself, a resize that moved the last
+// column. 1E and 1F keep it, as they only change the row; 1D clears it by
+// stepping back to column W, where the position already stands.
+void ScreenModel::PlaceOutput(int row, int column, bool rowFull) {
+  row_ = row;
+  column_ = column;
+  rowFull_ = rowFull;
+}
+
 ScreenCell ScreenModel::CellAt(int row, int column) const {
   std::size_t at = Index(row, column);
   return {bytes_[at], attributes_[at]};
@@ -212,23 +226,23 @@ void ScreenModel::Retake(int width, int height, int cursorRow, int cursorColumn)
   if (width != width_ || height != height_ || lifted != 0) {
     KeepCells(width, height, lifted);
   }
+  int row = 0;
   if (reported) {
     // The one-time scroll waits only while the cursor is still on the
     // bottom row, outside the window.
     scrollArmed_ = cursorRow >= height;
-    row_ = std::min(cursorRow, height - 1);
+    row = std::min(cursorRow, height - 1);
   } else {
     // As at start-up: the next output scrolls the window once.
     scrollArmed_ = scrollArmed_ || row_ >= height;
-    row_ = std::clamp(row_, 1, height - 1);
+    row = std::clamp(row_, 1, height - 1);
   }
   if (rowFull_) {
     // The terminal shows the cursor on the row's last character.
     const int last = reported ? cursorColumn : oldWidth;
-    rowFull_ = last == width;
-    column_ = std::min(last + 1, width);
+    PlaceOutput(row, std::min(last + 1, width), last == width);
   } else {
-    column_ = std::clamp(reported ? cursorColumn : column_, 1, width);
+    PlaceOutput(row, std::clamp(reported ? cursorColumn : column_, 1, width));
   }
   ShowCursorState();
 }
@@ -247,7 +261,7 @@ void ScreenModel::RedrawRowAt(int width, int height, int cursorRow, int cursorCo
     KeepCells(width, height, 0);
   }
   scrollArmed_ = false;
-  row_ = std::clamp(cursorRow, 1, height - 1);
+  PlaceOutput(std::clamp(cursorRow, 1, height - 1), 1);
   if (cursorColumn > 1) {
     LineEnd();
   }
@@ -267,8 +281,7 @@ void ScreenModel::RedrawRowAt(int width, int height, int cursorRow, int cursorCo
     renderer_.PlaceText(row_, start + 1, run, attribute);
     start = end;
   }
-  column_ = std::max(column, 1);
-  rowFull_ = full;
+  PlaceOutput(row_, std::max(column, 1), full);
   ShowCursorState();
 }
 
@@ -355,9 +368,7 @@ void ScreenModel::WriteControl(std::uint8_t byte) {
       LineEnd();
       break;
     case kHome:
-      row_ = 1;
-      column_ = 1;
-      rowFull_ = false;
+      PlaceOutput(1, 1);
       break;
     case kFormFeed:
       Clear();
@@ -369,10 +380,10 @@ void ScreenModel::WriteControl(std::uint8_t byte) {
       CursorLeft();
       break;
     case kCursorUp:
-      row_ = std::max(row_ - 1, 1);
+      PlaceOutput(std::max(row_ - 1, 1), column_, rowFull_);
       break;
     case kCursorDown:
-      row_ = std::min(row_ + 1, height_ - 1);
+      PlaceOutput(std::min(row_ + 1, height_ - 1), column_, rowFull_);
       break;
   }
 }
@@ -417,11 +428,8 @@ void ScreenModel::PlaceOnRow(std::string_view characters, bool ascii) {
   } else {
     renderer_.PlaceText(row_, column_, characters, attribute_);
   }
-  column_ += static_cast<int>(count);
-  if (column_ > width_) {
-    column_ = width_;
-    rowFull_ = true;
-  }
+  const int end = column_ + static_cast<int>(count);
+  PlaceOutput(row_, std::min(end, width_), end > width_);
 }
 
 void ScreenModel::WritePrintable(std::uint8_t byte) {
@@ -437,12 +445,11 @@ void ScreenModel::Tab() {
 }
 
 void ScreenModel::LineEnd() {
-  column_ = 1;
-  rowFull_ = false;
   if (row_ == height_ - 1) {
     Scroll(attribute_);
+    PlaceOutput(row_, 1);
   } else {
-    ++row_;
+    PlaceOutput(row_ + 1, 1);
   }
 }
 
@@ -460,9 +467,7 @@ void ScreenModel::Clear() {
   std::fill(bytes_.begin(), bytes_.end(), ' ');
   std::fill(attributes_.begin(), attributes_.end(), attribute_);
   renderer_.ClearScreen(attribute_);
-  row_ = 1;
-  column_ = 1;
-  rowFull_ = false;
+  PlaceOutput(1, 1);
 }
 
 // From column W (or a full row) to column 1 of the next row, except on the
@@ -470,23 +475,21 @@ void ScreenModel::Clear() {
 void ScreenModel::CursorRight() {
   if (rowFull_ || column_ == width_) {
     if (row_ < height_ - 1) {
-      ++row_;
-      column_ = 1;
-      rowFull_ = false;
+      PlaceOutput(row_ + 1, 1);
     }
   } else {
-    ++column_;
+    PlaceOutput(row_, column_ + 1);
   }
 }
 
+// From a full row back to column W, where the position already stands.
 void ScreenModel::CursorLeft() {
   if (rowFull_) {
-    rowFull_ = false;
+    PlaceOutput(row_, width_);
   } else if (column_ > 1) {
-    --column_;
+    PlaceOutput(row_, column_ - 1);
   } else if (row_ > 1) {
-    --row_;
-    column_ = width_;
+    PlaceOutput(row_ - 1, width_);
   }
 }
 
