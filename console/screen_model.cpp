@@ -5,10 +5,6 @@
 #include <charconv>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/byte_scan.h"
 #include "base/check.h"
 #include "base/error_code.h"
@@ -61,32 +57,9 @@ std::size_t CharacterRun(std::string_view text, std::size_t limit) {
 }
 
 // Whether no byte of `text` is 7Fh or above: for characters, none of which
-// is below 20h, whether they are all printable ASCII. No early way out, so
-// that a row of ASCII costs a few instructions.
+// is below 20h, whether they are all printable ASCII.
 bool BelowDelete(std::string_view text) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-#if defined(__SSE2__)
-  if (size >= 16) {
-    const __m128i delete_ = _mm_set1_epi8(0x7F);
-    __m128i high = _mm_setzero_si128();
-    auto add = [&](std::size_t at) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-      high = _mm_or_si128(high, _mm_cmpeq_epi8(_mm_max_epu8(block, delete_), block));
-    };
-    for (std::size_t at = 0; at + 16 <= size; at += 16) {
-      add(at);
-    }
-    add(size - 16);  // the last bytes, overlapping ones already seen
-    return _mm_movemask_epi8(high) == 0;
-  }
-#endif
-  for (std::size_t at = 0; at < size; ++at) {
-    if (static_cast<std::uint8_t>(data[at]) >= 0x7F) {
-      return false;
-    }
-  }
-  return true;
+  return NoneInRange<0x7F, 0xFF>(text);
 }
 
 }  // namespace
