@@ -39,5 +39,36 @@ TEST(ByteScanTest, FindsTheFirstByteInOrOutsideTheRange) {
   }
 }
 
+// The same lengths for the test of a whole text: clean bytes from both sides
+// of the range pass, and one byte in it anywhere is seen.
+TEST(ByteScanTest, TellsWhetherNoByteIsInTheRange) {
+  struct NoneCase {
+    const char* name;
+    bool (*none)(std::string_view);
+    std::string plain;  // bytes that are not in the range
+    std::string found;  // bytes that are
+  } const cases[] = {
+      {"in 7F..FF", NoneInRange<0x7F, 0xFF>, std::string("\x00\x20~", 3), "\x7f\x80\xff"},
+      {"in 09..0D", NoneInRange<0x09, 0x0D>, "\x08\x0e\xff", "\x09\x0b\x0d"},
+  };
+  for (const NoneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string clean;
+      for (std::size_t at = 0; at < length; ++at) {
+        clean += c.plain[at % c.plain.size()];
+      }
+      EXPECT_TRUE(c.none(clean)) << "length " << length;
+      for (std::size_t at = 0; at < length; ++at) {
+        for (char byte : c.found) {
+          std::string text = clean;
+          text[at] = byte;
+          EXPECT_FALSE(c.none(text)) << "length " << length << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace toz

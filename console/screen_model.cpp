@@ -5,10 +5,6 @@
 #include <charconv>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/byte_scan.h"
 #include "base/check.h"
 #include "base/error_code.h"
@@ -61,32 +57,9 @@ std::size_t CharacterRun(std::string_view text, std::size_t limit) {
 }
 
 // Whether no byte of `text` is 7Fh or above: for characters, none of which
-// is below 20h, whether they are all printable ASCII. No early way out, so
-// that a row of ASCII costs a few instructions.
+// is below 20h, whether they are all printable ASCII.
 bool BelowDelete(std::string_view text) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-#if defined(__SSE2__)
-  if (size >= 16) {
-    const __m128i delete_ = _mm_set1_epi8(0x7F);
-    __m128i high = _mm_setzero_si128();
-    auto add = [&](std::size_t at) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-      high = _mm_or_si128(high, _mm_cmpeq_epi8(_mm_max_epu8(block, delete_), block));
-    };
-    for (std::size_t at = 0; at + 16 <= size; at += 16) {
-      add(at);
-    }
-    add(size - 16);  // the last bytes, overlapping ones already seen
-    return _mm_movemask_epi8(high) == 0;
-  }
-#endif
-  for (std::size_t at = 0; at < size; ++at) {
-    if (static_cast<std::uint8_t>(data[at]) >= 0x7F) {
-      return false;
-    }
-  }
-  return true;
+  return NoneInRange<0x7F, 0xFF>(text);
 }
 
 }  // namespace
@@ -135,6 +108,20 @@ std::size_t ScreenModel::Index(int row, int column) const {
   }
   return static_cast<std::size_t>(stored) * static_cast<std::size_t>(width_) +
          static_cast<std::size_t>(column - 1);
+}
+
+// The one place that moves the output position, and so the one place that
+// sets and clears the row-full state. It is set only when a character went
+// into column W: the position stays on column W and stands for W + 1, since
+// the wrap waits for the next printable character (an exactly filled row
+// followed by a line end leaves no empty row). Every other placement clears
+// it: line ends, 0B, 0C, 1C, the wrap itself, a resize that moved the last
+// column. 1E and 1F keep it, as they only change the row; 1D clears it by
+// stepping back to column W, where the position already stands.
+void ScreenModel::PlaceOutput(int row, int column, bool rowFull) {
+  row_ = row;
+  column_ = column;
+  rowFull_ = rowFull;
 }
 
 ScreenCell ScreenModel::CellAt(int row, int column) const {
@@ -212,23 +199,23 @@ void ScreenModel::Retake(int width, int height, int cursorRow, int cursorColumn)
   if (width != width_ || height != height_ || lifted != 0) {
     KeepCells(width, height, lifted);
   }
+  int row = 0;
   if (reported) {
     // The one-time scroll waits only while the cursor is still on the
     // bottom row, outside the window.
     scrollArmed_ = cursorRow >= height;
-    row_ = std::min(cursorRow, height - 1);
+    row = std::min(cursorRow, height - 1);
   } else {
     // As at start-up: the next output scrolls the window once.
     scrollArmed_ = scrollArmed_ || row_ >= height;
-    row_ = std::clamp(row_, 1, height - 1);
+    row = std::clamp(row_, 1, height - 1);
   }
   if (rowFull_) {
     // The terminal shows the cursor on the row's last character.
     const int last = reported ? cursorColumn : oldWidth;
-    rowFull_ = last == width;
-    column_ = std::min(last + 1, width);
+    PlaceOutput(row, std::min(last + 1, width), last == width);
   } else {
-    column_ = std::clamp(reported ? cursorColumn : column_, 1, width);
+    PlaceOutput(row, std::clamp(reported ? cursorColumn : column_, 1, width));
   }
   ShowCursorState();
 }
@@ -247,7 +234,7 @@ void ScreenModel::RedrawRowAt(int width, int height, int cursorRow, int cursorCo
     KeepCells(width, height, 0);
   }
   scrollArmed_ = false;
-  row_ = std::clamp(cursorRow, 1, height - 1);
+  PlaceOutput(std::clamp(cursorRow, 1, height - 1), 1);
   if (cursorColumn > 1) {
     LineEnd();
   }
@@ -267,8 +254,7 @@ void ScreenModel::RedrawRowAt(int width, int height, int cursorRow, int cursorCo
     renderer_.PlaceText(row_, start + 1, run, attribute);
     start = end;
   }
-  column_ = std::max(column, 1);
-  rowFull_ = full;
+  PlaceOutput(row_, std::max(column, 1), full);
   ShowCursorState();
 }
 
@@ -355,9 +341,7 @@ void ScreenModel::WriteControl(std::uint8_t byte) {
       LineEnd();
       break;
     case kHome:
-      row_ = 1;
-      column_ = 1;
-      rowFull_ = false;
+      PlaceOutput(1, 1);
       break;
     case kFormFeed:
       Clear();
@@ -369,10 +353,10 @@ void ScreenModel::WriteControl(std::uint8_t byte) {
       CursorLeft();
       break;
     case kCursorUp:
-      row_ = std::max(row_ - 1, 1);
+      PlaceOutput(std::max(row_ - 1, 1), column_, rowFull_);
       break;
     case kCursorDown:
-      row_ = std::min(row_ + 1, height_ - 1);
+      PlaceOutput(std::min(row_ + 1, height_ - 1), column_, rowFull_);
       break;
   }
 }
@@ -417,11 +401,8 @@ void ScreenModel::PlaceOnRow(std::string_view characters, bool ascii) {
   } else {
     renderer_.PlaceText(row_, column_, characters, attribute_);
   }
-  column_ += static_cast<int>(count);
-  if (column_ > width_) {
-    column_ = width_;
-    rowFull_ = true;
-  }
+  const int end = column_ + static_cast<int>(count);
+  PlaceOutput(row_, std::min(end, width_), end > width_);
 }
 
 void ScreenModel::WritePrintable(std::uint8_t byte) {
@@ -437,12 +418,11 @@ void ScreenModel::Tab() {
 }
 
 void ScreenModel::LineEnd() {
-  column_ = 1;
-  rowFull_ = false;
   if (row_ == height_ - 1) {
     Scroll(attribute_);
+    PlaceOutput(row_, 1);
   } else {
-    ++row_;
+    PlaceOutput(row_ + 1, 1);
   }
 }
 
@@ -460,9 +440,7 @@ void ScreenModel::Clear() {
   std::fill(bytes_.begin(), bytes_.end(), ' ');
   std::fill(attributes_.begin(), attributes_.end(), attribute_);
   renderer_.ClearScreen(attribute_);
-  row_ = 1;
-  column_ = 1;
-  rowFull_ = false;
+  PlaceOutput(1, 1);
 }
 
 // From column W (or a full row) to column 1 of the next row, except on the
@@ -470,23 +448,21 @@ void ScreenModel::Clear() {
 void ScreenModel::CursorRight() {
   if (rowFull_ || column_ == width_) {
     if (row_ < height_ - 1) {
-      ++row_;
-      column_ = 1;
-      rowFull_ = false;
+      PlaceOutput(row_ + 1, 1);
     }
   } else {
-    ++column_;
+    PlaceOutput(row_, column_ + 1);
   }
 }
 
+// From a full row back to column W, where the position already stands.
 void ScreenModel::CursorLeft() {
   if (rowFull_) {
-    rowFull_ = false;
+    PlaceOutput(row_, width_);
   } else if (column_ > 1) {
-    --column_;
+    PlaceOutput(row_, column_ - 1);
   } else if (row_ > 1) {
-    --row_;
-    column_ = width_;
+    PlaceOutput(row_ - 1, width_);
   }
 }
 

@@ -104,6 +104,9 @@ class ScreenModel {
   int TerminalCursorColumn() const { return column_; }
 
  private:
+  // Places the output position at `row`, `column` (1..W), full when
+  // `rowFull`; the rule of the row-full state is kept there.
+  void PlaceOutput(int row, int column, bool rowFull = false);
   void ScrollIfArmed();
   void HideStartupCursorOnce();
   void StartItem(std::size_t length);
@@ -129,10 +132,8 @@ class ScreenModel {
   int height_;
   int row_;
   // 1..W. With rowFull_ set the last character went into column W and the
-  // output position is logically W + 1: the wrap waits for the next
-  // printable character, so an exactly filled row followed by a line end
-  // leaves no empty row. Line ends, 0B, 0C and moves to another row clear it;
-  // 1E and 1F keep it, 1D steps back to column W.
+  // output position is logically W + 1. Once made, only PlaceOutput changes
+  // the output position and this state.
   int column_;
   bool rowFull_ = false;
   std::uint8_t attribute_ = 7;

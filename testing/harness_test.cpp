@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -296,10 +297,22 @@ TEST(RedirectedRunTest, LargeInputAndOutputDoNotBlock) {
 }
 
 // The output ends with the program, also when a process it left behind
-// still holds standard output open.
+// still holds standard output open: that process is still there when the run
+// is over, and the test ends it (its standard error goes nowhere, so that
+// nothing waits on it after the test).
 TEST(RedirectedRunTest, OutputIsCompleteWhenTheProgramLeavesAProcessBehind) {
+  TempDir dir;
+  const std::string pidFile = dir.path() + "/left-behind";
   RedirectedResult result = RunRedirected(
-      Command({"/bin/sh", "-c", "head -c 100000 /dev/zero | tr '\\0' x; sleep 3 & exit 4"}));
+      Command({"/bin/sh", "-c",
+               "head -c 100000 /dev/zero | tr '\\0' x; sleep 60 2>/dev/null & echo $! >\"$1\";"
+               " exit 4",
+               "sh", pidFile}));
+  pid_t leftBehind = 0;
+  std::ifstream(pidFile) >> leftBehind;
+  ASSERT_GT(leftBehind, 0);
+  EXPECT_EQ(kill(leftBehind, 0), 0) << "the process left behind was gone before the run was over";
+  kill(leftBehind, SIGKILL);
   EXPECT_EQ(result.output, std::string(100000, 'x'));
   EXPECT_EQ(result.exitStatus, 4);
 }
