@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 
 #include "base/error_code.h"
 #include "files/host_errors.h"
@@ -10,13 +9,6 @@
 
 namespace toz {
 namespace {
-
-// A listing is trusted until the directory's stamp changes only once the
-// clock has moved well past the directory's last change: a change within the
-// same tick of a file system's clock can keep the stamp that the listing was
-// read under, so a listing read that soon is read again at the next lookup.
-// Two seconds cover file systems that keep times to the second or two.
-constexpr std::int64_t kSettledAfterNs = 2'000'000'000;
 
 // `directory` and `name` joined by one slash.
 std::string JoinHostPath(std::string_view directory, std::string_view name) {
@@ -70,138 +62,15 @@ std::optional<std::vector<std::string_view>> SplitExpandedPath(std::string_view 
   return components;
 }
 
-// The entry of a listing, in the byte order of host names, whose host name
-// is `hostName`; null when there is none.
-const HostEntry* FindListed(const std::vector<HostEntry>& entries, std::string_view hostName) {
-  const auto found = std::lower_bound(
-      entries.begin(), entries.end(), hostName,
-      [](const HostEntry& entry, std::string_view name) { return entry.hostName < name; });
-  return found != entries.end() && found->hostName == hostName ? &*found : nullptr;
-}
-
-// Whether a listing holds exactly the host names `sortedNames`, in order.
-bool HoldsHostNames(const std::vector<HostEntry>& entries,
-                    const std::vector<std::string>& sortedNames) {
-  return std::equal(
-      entries.begin(), entries.end(), sortedNames.begin(), sortedNames.end(),
-      [](const HostEntry& entry, const std::string& name) { return entry.hostName == name; });
-}
-
 }  // namespace
 
-DosView::Lookup::Lookup(DosView& view) : view_(view) {
-  if (view_.lookupDepth_++ == 0) {
-    ++view_.lookup_;
-  }
-}
-
-DosView::Lookup::~Lookup() {
-  --view_.lookupDepth_;
-}
-
-DosView::DosView(HostDirectories& host) : host_(host) {}
-
-DosView::Directory& DosView::LookAt(const std::string& hostDirectory) {
-  Directory& directory = directories_[hostDirectory];
-  if (directory.lookedAtIn == lookup_) {
-    return directory;
-  }
-  directory.lookedAtIn = lookup_;
-  // The clock is read before the stamp, so that a change after the stamp
-  // was taken cannot count as one before it.
-  const std::int64_t now = host_.NowNs();
-  const StampResult stamp = host_.Stamp(hostDirectory);
-  directory.missing = stamp.error;
-  if (stamp.error != 0) {
-    directory.settled = false;
-    return directory;
-  }
-  if (directory.settled && stamp.stamp == directory.stamp) {
-    return directory;
-  }
-  if (stamp.stamp.device != directory.stamp.device || stamp.stamp.inode != directory.stamp.inode) {
-    Forget(directory);
-  }
-  Relist(directory, hostDirectory);
-  directory.stamp = stamp.stamp;
-  directory.settled =
-      now - std::max(stamp.stamp.modifiedNs, stamp.stamp.changedNs) >= kSettledAfterNs;
-  return directory;
-}
-
-// Another directory has come in the place of the one listed: none of the
-// names of the one before may follow it, also when it cannot be listed.
-void DosView::Forget(Directory& directory) {
-  directory.entries.clear();
-  directory.fieldForms.clear();
-  directory.byShortName.clear();
-  directory.byFieldForm.clear();
-  directory.unlisted.clear();
-  directory.settled = false;
-}
-
-// Reads the directory and names its entries afresh, as a run started now
-// would name them: an entry that came or went renumbers its neighbours, so
-// that the same directory always gives the same names.
-void DosView::Relist(Directory& directory, const std::string& hostDirectory) {
-  NameList list = host_.ListNames(hostDirectory);
-  directory.unreadable = list.error;
-  if (list.error != 0) {
-    return;
-  }
-  std::vector<std::string>& names = list.names;
-  std::sort(names.begin(), names.end());
-  // Listed, the directory answers for every name in it, also for those that
-  // were given while it could not be listed.
-  directory.unlisted.clear();
-  if (HoldsHostNames(directory.entries, names)) {
-    return;  // the same names would be given again
-  }
-  std::vector<std::string> shortNames = AssignShortNames(names);
-  directory.entries.clear();
-  directory.fieldForms.clear();
-  directory.byShortName.clear();
-  directory.byFieldForm.clear();
-  directory.entries.reserve(names.size());
-  directory.fieldForms.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    directory.fieldForms.push_back(DosFieldForm(shortNames[i]));
-    directory.byShortName.emplace(shortNames[i], i);
-    directory.byFieldForm.emplace(directory.fieldForms.back(), i);
-    directory.entries.push_back({std::move(names[i]), std::move(shortNames[i])});
-  }
-}
-
-// The short name of an entry of a directory that cannot be listed now: the
-// one it had in the last listing or was given before, otherwise a new one that
-// no other entry known has.
-std::string DosView::GiveUnlistedName(Directory& directory, const std::string& hostName) {
-  if (const HostEntry* listed = FindListed(directory.entries, hostName)) {
-    return listed->shortName;
-  }
-  if (const auto given = directory.unlisted.find(hostName); given != directory.unlisted.end()) {
-    return given->second;
-  }
-  std::map<std::string, std::string> known = directory.unlisted;
-  for (const HostEntry& entry : directory.entries) {
-    known.emplace(entry.hostName, entry.shortName);
-  }
-  std::vector<std::string> names{hostName};
-  for (const auto& [name, shortName] : known) {
-    names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  const std::vector<std::string> shortNames = AssignShortNames(names, known);
-  const auto at = std::lower_bound(names.begin(), names.end(), hostName) - names.begin();
-  return directory.unlisted.emplace(hostName, shortNames[static_cast<std::size_t>(at)])
-      .first->second;
-}
+DosView::DosView(HostDirectories& host) : host_(host), cache_(host) {}
 
 // A directory that may be searched but not read: a short name given out
 // before still leads to its entry, and a natural name can be found as it is
 // written or in lower case.
 DosView::EntryLookup DosView::FindUnlisted(const std::string& hostDirectory,
-                                           Directory& directory,
+                                           const Directory& directory,
                                            std::string_view component) {
   const std::string upper = DosUpperCase(component);
   const auto listed = directory.byShortName.find(upper);
@@ -217,7 +86,7 @@ DosView::EntryLookup DosView::FindUnlisted(const std::string& hostDirectory,
   for (const std::string& name : {std::string(component), DosLowerCase(component)}) {
     if (IsNaturalShortName(name) && DosUpperCase(name) == upper &&
         host_.Exists(JoinHostPath(hostDirectory, name)) &&
-        GiveUnlistedName(directory, name) == upper) {
+        cache_.GiveUnlistedName(hostDirectory, name) == upper) {
       return {{name, upper}, 0};
     }
   }
@@ -226,7 +95,7 @@ DosView::EntryLookup DosView::FindUnlisted(const std::string& hostDirectory,
 
 DosView::EntryLookup DosView::FindByShortName(const std::string& hostDirectory,
                                               std::string_view component) {
-  Directory& directory = LookAt(hostDirectory);
+  const Directory& directory = cache_.LookAt(hostDirectory);
   if (directory.missing != 0) {
     return {{}, directory.missing};
   }
@@ -242,19 +111,19 @@ DosView::EntryLookup DosView::FindByShortName(const std::string& hostDirectory,
 
 DosView::EntryLookup DosView::FindByHostOrShortName(const std::string& hostDirectory,
                                                     std::string_view text) {
-  Directory& directory = LookAt(hostDirectory);
+  const Directory& directory = cache_.LookAt(hostDirectory);
   if (directory.missing != 0) {
     return {{}, directory.missing};
   }
   if (directory.unreadable != 0) {
     std::string hostName(text);
     if (host_.Exists(JoinHostPath(hostDirectory, hostName))) {
-      std::string shortName = GiveUnlistedName(directory, hostName);
+      std::string shortName = cache_.GiveUnlistedName(hostDirectory, hostName);
       return {{std::move(hostName), std::move(shortName)}, 0};
     }
     return FindUnlisted(hostDirectory, directory, DosUpperCase(text));
   }
-  if (const HostEntry* named = FindListed(directory.entries, text)) {
+  if (const HostEntry* named = directory.FindListed(text)) {
     return {*named, 0};
   }
   const auto found = directory.byShortName.find(DosUpperCase(text));
@@ -277,7 +146,7 @@ DosView::ResolvedDirectory DosView::ResolveDirectory(std::span<const std::string
     }
     resolved.hostPath = JoinHostPath(resolved.hostPath, lookup.entry.hostName);
   }
-  resolved.directory = &LookAt(resolved.hostPath);
+  resolved.directory = &cache_.LookAt(resolved.hostPath);
   resolved.error = resolved.directory->missing;
   return resolved;
 }
@@ -325,7 +194,7 @@ std::optional<std::string> DosView::CurrentDirectory(char drive) {
 }
 
 std::string DosView::FirstMatch(const std::string& hostDirectory,
-                                Directory& directory,
+                                const Directory& directory,
                                 std::string_view pattern) {
   if (directory.unreadable != 0) {
     // A directory that may be searched but not read: a plain name can still
@@ -481,12 +350,7 @@ std::string DosView::ShortenPath(std::string_view candidate) {
 }
 
 DirectoryListing DosView::ListDirectory(const std::string& hostDirectory) {
-  const Lookup scope(*this);
-  const Directory& directory = LookAt(hostDirectory);
-  if (directory.missing != 0 || directory.unreadable != 0) {
-    return {{}, directory.missing != 0 ? directory.missing : directory.unreadable};
-  }
-  return {directory.entries, 0};
+  return cache_.ListDirectory(hostDirectory);
 }
 
 }  // namespace toz

@@ -1,6 +1,7 @@
-// What the DOS view asks the host about its directories. The one seam between
-// the DOS view and the POSIX calls, so that the view can be tried on any tree,
-// a directory that cannot be read among them, whoever runs the tests.
+// What the directory cache and the DOS view ask the host about its
+// directories. The one seam between them and the POSIX calls, so that both can
+// be tried on any tree, a directory that cannot be read among them, whoever
+// runs the tests.
 #pragma once
 
 #include <cstdint>
