@@ -315,8 +315,11 @@ TEST(TerminalThemeAnswersTest, NoAnswerActsAsAKey) {
       return s.Cursor().row == 12 && s.Cursor().column == static_cast<int>(kPrompt.size()) + 2;
     };
     ASSERT_TRUE(session.WaitUntil(prompted)) << session.ScreenText();
-    for (const char byte : c.late) {
-      session.SendKeys(std::string(1, byte));
+    // The answer's bytes one by one, but its ESC with the byte after it: on
+    // a loaded machine a lone ESC could otherwise wait past the Escape key's
+    // short wait, and what follows it would rightly be keys.
+    for (std::size_t i = 0; i < c.late.size(); i += i == 0 ? 2 : 1) {
+      session.SendKeys(c.late.substr(i, i == 0 ? 2 : 1));
     }
     session.Settle();
     EXPECT_EQ(session.RowText(12), kPrompt);
