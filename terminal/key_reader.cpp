@@ -33,8 +33,9 @@ class TerminalKeyboard final : public Keyboard {
         beforeWait_(std::move(beforeWait)),
         wakeFd_(options.wakeFd),
         attend_(options.attend),
+        now_(options.now),
         decoder_(options.codeset),
-        lastInput_(Clock::now()) {
+        lastInput_(now_()) {
     decoder_.Feed(typedAhead);
   }
 
@@ -76,7 +77,7 @@ class TerminalKeyboard final : public Keyboard {
   // The decoder learns how long after the last bytes these came: a `[` soon
   // after an ESC already taken as the Escape key is the rest of a sequence.
   void Feed(std::string_view bytes) {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = now_();
     decoder_.Feed(bytes, std::chrono::duration_cast<milliseconds>(now - lastInput_));
     lastInput_ = now;
   }
@@ -91,7 +92,7 @@ class TerminalKeyboard final : public Keyboard {
     if (auto key = decoder_.Next()) {
       return key;
     }
-    if (decoder_.Waiting() && Clock::now() >= EscapeDeadline()) {
+    if (decoder_.Waiting() && now_() >= EscapeDeadline()) {
       decoder_.TimeoutPassed();
       return decoder_.Next();
     }
@@ -104,7 +105,7 @@ class TerminalKeyboard final : public Keyboard {
   bool Sleep() {
     int wait = -1;
     if (decoder_.Waiting()) {
-      const auto left = std::chrono::ceil<milliseconds>(EscapeDeadline() - Clock::now());
+      const auto left = std::chrono::ceil<milliseconds>(EscapeDeadline() - now_());
       wait = static_cast<int>(std::max(left, milliseconds(0)).count());
     }
     std::array<pollfd, 2> ready{{{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
@@ -160,6 +161,7 @@ class TerminalKeyboard final : public Keyboard {
   std::function<void()> beforeWait_;
   int wakeFd_;
   std::function<std::string()> attend_;
+  std::function<Clock::time_point()> now_;
   KeyDecoder decoder_;
   Clock::time_point lastInput_;  // when bytes last arrived
   std::array<char, 1024> buffer_{};

@@ -2,6 +2,7 @@
 // open for the console, tests and the idle benchmark, and redirected input.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@ struct TerminalKeyboardOptions {
   // the keyboard meanwhile (keys typed while the terminal was asked where
   // its cursor is). Called by every poll, and by a wait that wakeFd woke.
   std::function<std::string()> attend;
+  // The time, read when bytes arrive and while an unfinished sequence waits
+  // for its rest: the steady clock in the program, one that moves only when
+  // told to in the tests. Must be set.
+  std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 // The keyboard of a terminal on `fd`, already in raw mode. `typedAhead` holds

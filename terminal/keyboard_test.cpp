@@ -1,14 +1,19 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "console/keyboard.h"
 #include "terminal/key_reader.h"
@@ -93,25 +98,50 @@ TEST(RedirectedKeyboard, EmptyInputEndsAtTheFirstPoll) {
   close(fd);
 }
 
-// Polls until a key comes, as the prompts do; "" when none came in time.
-std::string PollUntilKey(Keyboard& keyboard) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (std::string key = keyboard.PollKey(); !key.empty()) {
-      return key;
+using std::chrono::milliseconds;
+using Time = std::chrono::steady_clock::time_point;
+
+// The keyboard's clock in these tests: it moves only when the test moves it.
+// `atNextReading` runs once, when the keyboard next reads the clock, as what
+// happens while it waits for the rest of a sequence.
+struct FakeClock {
+  Time Read() {
+    if (atNextReading) {
+      std::exchange(atNextReading, {})();
     }
+    return time;
   }
-  return "";
+  Time time;
+  std::function<void()> atNextReading;
+};
+
+// Whether thread `tid` of this process sleeps, as in a poll(2) that waits.
+bool Asleep(pid_t tid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+  char stat[512] = {};
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) {
+    return false;
+  }
+  const ssize_t length = read(fd, stat, sizeof stat - 1);
+  close(fd);
+  // The state follows the name, which is in parentheses: "12 (name) S ...".
+  const char* nameEnd = length > 0 ? std::strrchr(stat, ')') : nullptr;
+  return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'S';
 }
 
 class TerminalKeyboardTest : public ::testing::Test {
  protected:
-  std::unique_ptr<Keyboard> Make(std::string typedAhead) {
+  std::unique_ptr<Keyboard> Make(std::string typedAhead, TerminalKeyboardOptions options = {}) {
+    options.now = [this] { return clock_.Read(); };
     return MakeTerminalKeyboard(
-        pipe_.reader(), std::move(typedAhead), [this] { ++waits_; }, TerminalKeyboardOptions{});
+        pipe_.reader(), std::move(typedAhead), [this] { ++waits_; }, options);
   }
+  void Pass(milliseconds time) { clock_.time += time; }
   Pipe pipe_;
   int waits_ = 0;
+  FakeClock clock_;
 };
 
 TEST_F(TerminalKeyboardTest, TypedAheadComesFirstAndNothingIsLost) {
@@ -132,8 +162,12 @@ TEST_F(TerminalKeyboardTest, PollNeverWaitsAndTheWaitSleepsUntilAKey) {
   EXPECT_EQ(keyboard->PollKey(), "");
   EXPECT_EQ(keyboard->PollKey(), "");
   EXPECT_EQ(waits_, 0);
-  std::thread typist([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The key is typed once the wait sleeps.
+  const pid_t waiter = gettid();
+  std::thread typist([this, waiter] {
+    while (!Asleep(waiter)) {
+      sched_yield();
+    }
     pipe_.Write("q");
   });
   EXPECT_EQ(keyboard->WaitKey(), "q");
@@ -154,8 +188,7 @@ TEST_F(TerminalKeyboardTest, WakeUpEndsTheWaitAndItsKeysComeFirst) {
   options.wakeFd = wake.reader();
   // Every poll asks the owner; the second time is the wake-up's.
   options.attend = [&attended] { return std::string(++attended == 2 ? "k" : ""); };
-  auto keyboard = MakeTerminalKeyboard(
-      pipe_.reader(), "", [] {}, options);
+  auto keyboard = Make("", options);
   wake.Write("!");
   EXPECT_EQ(keyboard->WaitKey(), "");
   EXPECT_EQ(attended, 2);
@@ -170,9 +203,12 @@ TEST_F(TerminalKeyboardTest, LoneEscapeBecomesEscapeAfterTheWait) {
   auto keyboard = Make("");
   pipe_.Write("\x1b");
   EXPECT_EQ(keyboard->PollKey(), "");
-  EXPECT_EQ(PollUntilKey(*keyboard), "\x1b");
+  Pass(KeyDecoder::kEscapeWait - milliseconds(1));
+  EXPECT_EQ(keyboard->PollKey(), "");
+  Pass(milliseconds(1));
+  EXPECT_EQ(keyboard->PollKey(), "\x1b");
   pipe_.Write("x");
-  EXPECT_EQ(PollUntilKey(*keyboard), "x");
+  EXPECT_EQ(keyboard->PollKey(), "x");
 }
 
 // The keyboard tells the decoder how long after the ESC the next bytes came:
@@ -181,14 +217,18 @@ TEST_F(TerminalKeyboardTest, LoneEscapeBecomesEscapeAfterTheWait) {
 TEST_F(TerminalKeyboardTest, TailSoonAfterTheEscapeKeyIsNoKey) {
   auto keyboard = Make("");
   pipe_.Write("\x1b");
-  EXPECT_EQ(PollUntilKey(*keyboard), "\x1b");
+  EXPECT_EQ(keyboard->PollKey(), "");
+  Pass(KeyDecoder::kEscapeWait);
+  EXPECT_EQ(keyboard->PollKey(), "\x1b");
   pipe_.Write("[Az");
-  EXPECT_EQ(PollUntilKey(*keyboard), "z");
+  EXPECT_EQ(keyboard->PollKey(), "z");
   pipe_.Write("\x1b");
-  EXPECT_EQ(PollUntilKey(*keyboard), "\x1b");
-  std::this_thread::sleep_for(KeyDecoder::kSequenceWait);
+  EXPECT_EQ(keyboard->PollKey(), "");
+  Pass(KeyDecoder::kEscapeWait);
+  EXPECT_EQ(keyboard->PollKey(), "\x1b");
+  Pass(KeyDecoder::kSequenceWait);
   pipe_.Write("[A");
-  EXPECT_EQ(PollUntilKey(*keyboard), "[");
+  EXPECT_EQ(keyboard->PollKey(), "[");
   EXPECT_EQ(keyboard->PollKey(), "A");
 }
 
@@ -197,7 +237,7 @@ TEST_F(TerminalKeyboardTest, SequenceSplitOverReadsIsOneKey) {
   pipe_.Write("\x1b[1;");
   EXPECT_EQ(keyboard->PollKey(), "");
   pipe_.Write("5A");
-  EXPECT_EQ(PollUntilKey(*keyboard), std::string("\0\x8d", 2));
+  EXPECT_EQ(keyboard->PollKey(), std::string("\0\x8d", 2));
 }
 
 // A sequence whose rest comes later than the lone-ESC wait, as over a slow
@@ -219,14 +259,14 @@ TEST_F(TerminalKeyboardTest, SequenceSplitLongerThanTheEscapeWaitIsOneKey) {
     auto keyboard = Make("");
     pipe_.Write(c.first);
     EXPECT_EQ(keyboard->PollKey(), "");
-    std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 3);
+    Pass(KeyDecoder::kEscapeWait * 3);
     EXPECT_EQ(keyboard->PollKey(), "");
-    std::thread typist([this, &c] {
-      std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 3);
+    // The rest comes while the wait looks at the clock, later again.
+    clock_.atNextReading = [this, &c] {
+      Pass(KeyDecoder::kEscapeWait * 3);
       pipe_.Write(c.rest);
-    });
+    };
     EXPECT_EQ(keyboard->WaitKey(), c.key);
-    typist.join();
     EXPECT_EQ(keyboard->PollKey(), "");
   }
 }
@@ -236,7 +276,7 @@ TEST_F(TerminalKeyboardTest, SequenceFinishedWhileTheProgramWasBusyIsOneKey) {
   pipe_.Write("[A");
   // The program does not poll for longer than the escape wait; the rest of
   // the sequence is waiting unread all the while.
-  std::this_thread::sleep_for(KeyDecoder::kEscapeWait * 2);
+  Pass(KeyDecoder::kEscapeWait * 2);
   EXPECT_EQ(keyboard->PollKey(), std::string("\0\x48", 2));
 }
 

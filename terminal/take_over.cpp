@@ -177,6 +177,7 @@ Console TakeOverConsole(int inputFd, int outputFd) {
     TerminalKeyboardOptions options;
     options.codeset = locale.Codeset();
     options.wakeFd = owner.WakeFd();
+    options.now = [] { return std::chrono::steady_clock::now(); };
     options.attend = [&owner, typedAhead] {
       owner.Attend();
       return std::exchange(*typedAhead, std::string());
