@@ -4,8 +4,7 @@
 #include <locale.h>
 #include <strings.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace toz {
 namespace {
@@ -22,16 +21,14 @@ bool CodesetIsUtf8() {
   return utf8;
 }
 
-bool WantsDirectColor() {
-  const char* colorTerm = std::getenv("COLORTERM");
-  return colorTerm != nullptr &&
-         (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+bool WantsDirectColor(const std::string& colorTerm) {
+  return colorTerm == "truecolor" || colorTerm == "24bit";
 }
 
 }  // namespace
 
-HostLocale ReadHostLocale() {
-  return {CodesetIsUtf8(), WantsDirectColor()};
+HostLocale ReadHostLocale(const TerminalEnvironment& environment) {
+  return {CodesetIsUtf8(), WantsDirectColor(environment.colorTerm)};
 }
 
 }  // namespace toz

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/key_decoder.h"
+#include "terminal/terminal_environment.h"
 
 namespace toz {
 
@@ -13,8 +14,8 @@ struct HostLocale {
   InputCodeset Codeset() const { return utf8 ? InputCodeset::kUtf8 : InputCodeset::kLatin1; }
 };
 
-// Reads LC_CTYPE's codeset (without changing the program's own C locale)
-// and COLORTERM from the environment.
-HostLocale ReadHostLocale();
+// Reads LC_CTYPE's codeset (without changing the program's own C locale),
+// and takes COLORTERM from `environment`.
+HostLocale ReadHostLocale(const TerminalEnvironment& environment);
 
 }  // namespace toz

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,6 +72,7 @@ struct ScreenSetUp {
 // The screen for the console's output. Every operation on it passes
 // `owner`'s door first.
 ScreenSetUp MakeScreen(const ConsoleFds& fds,
+                       const TerminalEnvironment& environment,
                        const HostLocale& locale,
                        std::shared_ptr<OutputBuffer> out,
                        std::string& typedAhead,
@@ -80,7 +80,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
   auto attend = [&owner] { owner.Attend(); };
   std::optional<TerminalCodes> codes;
   if (isatty(fds.output) != 0) {
-    codes = LoadTerminalCodes(fds.output);
+    codes = LoadTerminalCodes(fds.output, environment.term);
   }
   WindowSize size = TerminalSize(fds.SizeFd());
   RendererOptions options{std::max(size.columns, 1), std::max(size.rows, 2), locale.utf8, {}};
@@ -101,16 +101,16 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
     // The background is asked only where the terminal is known to take the
     // question, like the cursor shape: others might show it as text.
     const Asking asking(owner, fds.input);
-    const StartUpAnswers answers =
-        AskCursorAndBackground(fds.input, fds.output, KnownToTakeCursorShape(std::getenv("TERM")),
-                               kCursorReportWait, typedAhead);
+    const StartUpAnswers answers = AskCursorAndBackground(
+        fds.input, fds.output, KnownToTakeCursorShape(environment.term.c_str()), kCursorReportWait,
+        typedAhead);
     background = answers.background;
     if (const auto& reported = answers.cursor) {
       start = {std::clamp(reported->row, 1, options.height),
                std::clamp(reported->column, 1, options.width)};
     }
   }
-  options.theme = ReadTheme(background, locale.directColor, codes->colors);
+  options.theme = ReadTheme(background, locale.directColor, codes->colors, environment);
   auto terminal = std::make_shared<TerminalScreen>(out, std::move(*codes), options, start.row,
                                                    start.column, owner, attend);
   return {terminal, terminal};
@@ -142,7 +142,7 @@ DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
 
 }  // namespace
 
-Console TakeOverConsole(int inputFd, int outputFd) {
+Console TakeOverConsole(const TerminalEnvironment& environment, int inputFd, int outputFd) {
   Console console;
   console.owner = std::make_shared<TerminalOwner>();
   TerminalOwner& owner = *console.owner;
@@ -152,10 +152,10 @@ Console TakeOverConsole(int inputFd, int outputFd) {
   owner.IgnoreSignal(SIGXFSZ);
   const std::optional<termios> inputModes = TakeOverInput(inputFd, owner);
   const ConsoleFds fds{inputFd, outputFd, inputModes.has_value()};
-  const HostLocale locale = ReadHostLocale();
+  const HostLocale locale = ReadHostLocale(environment);
   auto out = MakeDescriptorOutput(outputFd);
   auto typedAhead = std::make_shared<std::string>();
-  ScreenSetUp setUp = MakeScreen(fds, locale, out, *typedAhead, owner);
+  ScreenSetUp setUp = MakeScreen(fds, environment, locale, out, *typedAhead, owner);
   if (setUp.terminal) {
     owner.SetDisplayOutput(outputFd);
     // The renderer sends every CR and LF itself, so the tty's output

@@ -1,7 +1,6 @@
 #include "terminal/terminal_codes.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -43,13 +42,13 @@ constexpr std::string_view kCursorShapeFamilies[] = {
 
 // The cursor shape from Ss (the shape number as its parameter, 0 for the
 // terminal's own), a known terminal's DECSCUSR, or none at all.
-void LoadCursorShape(TerminalCodes& codes) {
+void LoadCursorShape(TerminalCodes& codes, const std::string& term) {
   if (auto shape = TerminfoString("Ss")) {
     codes.underlineCursor = TerminfoFormat(*shape, 4);
     codes.defaultCursor = TerminfoFormat(*shape, 0);
     return;
   }
-  if (!KnownToTakeCursorShape(std::getenv("TERM"))) {
+  if (!KnownToTakeCursorShape(term.c_str())) {
     codes.underlineCursor.clear();
     codes.defaultCursor.clear();
   }
@@ -107,9 +106,8 @@ bool KnownToTakeCursorShape(const char* term) {
   return false;
 }
 
-std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || !LoadTerminfo(fd)) {
+std::optional<TerminalCodes> LoadTerminalCodes(int fd, const std::string& term) {
+  if (term.empty() || term == "dumb" || !LoadTerminfo(fd, term)) {
     return std::nullopt;
   }
   auto cup = TerminfoString("cup");
@@ -139,7 +137,7 @@ std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
   codes.autowrapOn = StringOr("smam", codes.autowrapOn);
   codes.resetAttributes = StringOr("sgr0", codes.resetAttributes);
   codes.colors = TerminfoNumber("colors").value_or(codes.colors);
-  LoadCursorShape(codes);
+  LoadCursorShape(codes, term);
   LoadKeypadTransmit(codes);
   return codes;
 }

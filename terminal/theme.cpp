@@ -211,9 +211,12 @@ Theme DecideTheme(const ThemeFacts& facts) {
   return theme;
 }
 
-Theme ReadTheme(std::optional<unsigned> answeredBackground, bool directColor, int colors) {
-  return DecideTheme(
-      {answeredBackground, std::getenv("COLORFGBG"), std::getenv("NO_COLOR"), directColor, colors});
+Theme ReadTheme(std::optional<unsigned> answeredBackground,
+                bool directColor,
+                int colors,
+                const TerminalEnvironment& environment) {
+  return DecideTheme({answeredBackground, environment.colorFgBg.c_str(),
+                      environment.noColor.c_str(), directColor, colors});
 }
 
 }  // namespace toz

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/terminal_environment.h"
+
 namespace toz {
 
 // What the terminal's background is known to be.
@@ -71,7 +73,10 @@ struct ThemeFacts {
 // COLORFGBG says light, else unknown.
 Theme DecideTheme(const ThemeFacts& facts);
 
-// The same with COLORFGBG and NO_COLOR from the environment.
-Theme ReadTheme(std::optional<unsigned> answeredBackground, bool directColor, int colors);
+// The same with COLORFGBG and NO_COLOR from `environment`.
+Theme ReadTheme(std::optional<unsigned> answeredBackground,
+                bool directColor,
+                int colors,
+                const TerminalEnvironment& environment);
 
 }  // namespace toz

@@ -11,9 +11,10 @@
 #include "tests/broken_check.h"
 
 int main() {
-  toz::Console console = toz::TakeOverConsole();
-  toz::HostFiles files = toz::MakeHostFiles();
   const auto environment = toz::EnvironmentSnapshot::FromBlock(environ);
+  toz::Console console = toz::TakeOverConsole(toz::ReadTerminalEnvironment(
+      [&environment](const char* name) { return environment.GetEnv(name); }));
+  toz::HostFiles files = toz::MakeHostFiles();
   const auto report = toz::MakeReportWriter(0, 1, console.output);
   auto menu = [](toz::HelpServices& services, toz::HelpState&) {
     services.screen.PrintLine("before the fault");
