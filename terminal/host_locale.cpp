@@ -4,8 +4,6 @@
 #include <locale.h>
 #include <strings.h>
 
-#include <string>
-
 namespace toz {
 namespace {
 
@@ -21,14 +19,10 @@ bool CodesetIsUtf8() {
   return utf8;
 }
 
-bool WantsDirectColor(const std::string& colorTerm) {
-  return colorTerm == "truecolor" || colorTerm == "24bit";
-}
-
 }  // namespace
 
-HostLocale ReadHostLocale(const TerminalEnvironment& environment) {
-  return {CodesetIsUtf8(), WantsDirectColor(environment.colorTerm)};
+HostLocale ReadHostLocale() {
+  return {CodesetIsUtf8()};
 }
 
 }  // namespace toz

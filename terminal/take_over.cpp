@@ -15,6 +15,7 @@
 #include "terminal/host_locale.h"
 #include "terminal/key_reader.h"
 #include "terminal/terminal_codes.h"
+#include "terminal/terminal_family.h"
 #include "terminal/terminal_owner.h"
 #include "terminal/terminal_screen.h"
 #include "terminal/theme.h"
@@ -98,19 +99,19 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
   CursorPosition start{options.height, 1};
   std::optional<unsigned> background;
   if (fds.CanAsk()) {
-    // The background is asked only where the terminal is known to take the
-    // question, like the cursor shape: others might show it as text.
+    // The background is asked only where the terminal is known to answer:
+    // others might show the question as text.
     const Asking asking(owner, fds.input);
-    const StartUpAnswers answers = AskCursorAndBackground(
-        fds.input, fds.output, KnownToTakeCursorShape(environment.term.c_str()), kCursorReportWait,
-        typedAhead);
+    const StartUpAnswers answers =
+        AskCursorAndBackground(fds.input, fds.output, AnswersBackgroundQuestion(environment.term),
+                               kCursorReportWait, typedAhead);
     background = answers.background;
     if (const auto& reported = answers.cursor) {
       start = {std::clamp(reported->row, 1, options.height),
                std::clamp(reported->column, 1, options.width)};
     }
   }
-  options.theme = ReadTheme(background, locale.directColor, codes->colors, environment);
+  options.theme = ReadTheme(background, codes->colors, environment);
   auto terminal = std::make_shared<TerminalScreen>(out, std::move(*codes), options, start.row,
                                                    start.column, owner, attend);
   return {terminal, terminal};
@@ -152,7 +153,7 @@ Console TakeOverConsole(const TerminalEnvironment& environment, int inputFd, int
   owner.IgnoreSignal(SIGXFSZ);
   const std::optional<termios> inputModes = TakeOverInput(inputFd, owner);
   const ConsoleFds fds{inputFd, outputFd, inputModes.has_value()};
-  const HostLocale locale = ReadHostLocale(environment);
+  const HostLocale locale = ReadHostLocale();
   auto out = MakeDescriptorOutput(outputFd);
   auto typedAhead = std::make_shared<std::string>();
   ScreenSetUp setUp = MakeScreen(fds, environment, locale, out, *typedAhead, owner);

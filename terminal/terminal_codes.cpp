@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
+#include "terminal/terminal_family.h"
 #include "terminal/terminfo.h"
 
 namespace toz {
@@ -32,23 +32,16 @@ std::function<std::string(int)> OneParameter(const char* name,
   };
 }
 
-// Terminal types whose entries often lack Ss although the terminals take
-// DECSCUSR; they also answer the question for the background colour. The
-// README lists the same families.
-constexpr std::string_view kCursorShapeFamilies[] = {
-    "xterm", "tmux",  "kitty",   "foot",   "alacritty", "wezterm",
-    "vte",   "gnome", "konsole", "mintty", "mlterm",    "st",
-};
-
 // The cursor shape from Ss (the shape number as its parameter, 0 for the
-// terminal's own), a known terminal's DECSCUSR, or none at all.
+// terminal's own), DECSCUSR where the terminal's family takes it, or none
+// at all.
 void LoadCursorShape(TerminalCodes& codes, const std::string& term) {
   if (auto shape = TerminfoString("Ss")) {
     codes.underlineCursor = TerminfoFormat(*shape, 4);
     codes.defaultCursor = TerminfoFormat(*shape, 0);
     return;
   }
-  if (!KnownToTakeCursorShape(term.c_str())) {
+  if (!TakesCursorShape(term)) {
     codes.underlineCursor.clear();
     codes.defaultCursor.clear();
   }
@@ -91,19 +84,6 @@ TerminalCodes Ecma48Codes() {
   codes.underlineCursor = "\x1b[4 q";  // DECSCUSR 4: steady underline
   codes.defaultCursor = "\x1b[0 q";    // DECSCUSR 0: the user's own shape
   return codes;
-}
-
-bool KnownToTakeCursorShape(const char* term) {
-  if (term == nullptr) {
-    return false;
-  }
-  const std::string_view type(term);
-  for (std::string_view family : kCursorShapeFamilies) {
-    if (type.substr(0, family.size()) == family) {
-      return true;
-    }
-  }
-  return false;
 }
 
 std::optional<TerminalCodes> LoadTerminalCodes(int fd, const std::string& term) {

@@ -48,10 +48,6 @@ TerminalCodes Ecma48Codes();
 // the cursor or set a region.
 std::optional<TerminalCodes> LoadTerminalCodes(int fd, const std::string& term);
 
-// True when a terminal of type `term` takes DECSCUSR although its terminfo
-// entry does not say so.
-bool KnownToTakeCursorShape(const char* term);
-
 // The bytes that give the whole screen back as the scrolling region and
 // leave the cursor where it is (DECSC and DECRC around the region, which
 // homes the cursor): the form that takes no size where the terminal has

@@ -116,11 +116,11 @@ TEST(HostLocaleTest, FollowsTheEnvironment) {
   const char* saved = getenv("LC_ALL");
   const std::string old = saved != nullptr ? saved : "";
   setenv("LC_ALL", "C.UTF-8", 1);
-  EXPECT_TRUE(ReadHostLocale({}).utf8);
-  EXPECT_EQ(ReadHostLocale({}).Codeset(), InputCodeset::kUtf8);
+  EXPECT_TRUE(ReadHostLocale().utf8);
+  EXPECT_EQ(ReadHostLocale().Codeset(), InputCodeset::kUtf8);
   setenv("LC_ALL", "C", 1);
-  EXPECT_FALSE(ReadHostLocale({}).utf8);
-  EXPECT_EQ(ReadHostLocale({}).Codeset(), InputCodeset::kLatin1);
+  EXPECT_FALSE(ReadHostLocale().utf8);
+  EXPECT_EQ(ReadHostLocale().Codeset(), InputCodeset::kLatin1);
   if (saved != nullptr) {
     setenv("LC_ALL", old.c_str(), 1);
   } else {
