@@ -12,7 +12,7 @@
 #include "shell/environment_snapshot.h"
 #include "shell/installed_help.h"
 #include "shell/program.h"
-#include "shell/report_writer.h"
+#include "terminal/report_writer.h"
 #include "terminal/take_over.h"
 
 namespace {

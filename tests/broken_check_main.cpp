@@ -6,7 +6,7 @@
 #include "posix/host_files.h"
 #include "shell/environment_snapshot.h"
 #include "shell/program.h"
-#include "shell/report_writer.h"
+#include "terminal/report_writer.h"
 #include "terminal/take_over.h"
 #include "tests/broken_check.h"
 
