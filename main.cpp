@@ -12,7 +12,7 @@
 #include "shell/environment_snapshot.h"
 #include "shell/installed_help.h"
 #include "shell/program.h"
-#include "shell/report_writer.h"
+#include "terminal/report_writer.h"
 #include "terminal/take_over.h"
 
 namespace {
@@ -69,9 +69,11 @@ int main(int argc, char* argv[]) {
     return toz::WriteAnswer(STDOUT_FILENO, STDERR_FILENO, *answer);
   }
   return ReportingFailuresBeforeTheTrap([&] {
-    toz::Console console = toz::TakeOverConsole();
-    toz::HostFiles files = toz::MakeHostFiles();
+    // The environment is read here once; the terminal gets its part of it.
     const toz::EnvironmentSnapshot environment = toz::EnvironmentSnapshot::FromBlock(environ);
+    toz::Console console = toz::TakeOverConsole(toz::ReadTerminalEnvironment(
+        [&environment](const char* name) { return environment.GetEnv(name); }));
+    toz::HostFiles files = toz::MakeHostFiles();
     const std::unique_ptr<toz::ReportWriter> report = toz::MakeReportWriter(0, 1, console.output);
     const std::string searchedHelp = toz::ExistingHelpDirectory(installedHelp);
     toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,

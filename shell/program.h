@@ -6,9 +6,9 @@
 
 #include "base/error_code.h"
 #include "console/keyboard.h"
+#include "console/report_writer.h"
 #include "console/screen.h"
 #include "files/file_system.h"
-#include "shell/report_writer.h"
 #include "topics/environment.h"
 #include "topics/topic_menu.h"
 

@@ -4,9 +4,6 @@
 #include <locale.h>
 #include <strings.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace toz {
 namespace {
 
@@ -22,16 +19,10 @@ bool CodesetIsUtf8() {
   return utf8;
 }
 
-bool WantsDirectColor() {
-  const char* colorTerm = std::getenv("COLORTERM");
-  return colorTerm != nullptr &&
-         (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
-}
-
 }  // namespace
 
 HostLocale ReadHostLocale() {
-  return {CodesetIsUtf8(), WantsDirectColor()};
+  return {CodesetIsUtf8()};
 }
 
 }  // namespace toz

@@ -1,5 +1,5 @@
-// What the user's locale and environment say about the terminal's
-// characters and colours, learnt once at start-up.
+// What the user's locale says about the terminal's characters, learnt once
+// at start-up.
 #pragma once
 
 #include "console/key_decoder.h"
@@ -7,14 +7,12 @@
 namespace toz {
 
 struct HostLocale {
-  bool utf8 = false;         // the locale's codeset is UTF-8
-  bool directColor = false;  // COLORTERM says the terminal takes 24-bit colour
+  bool utf8 = false;  // the locale's codeset is UTF-8
   // How the keyboard's bytes 80h..FFh are read.
   InputCodeset Codeset() const { return utf8 ? InputCodeset::kUtf8 : InputCodeset::kLatin1; }
 };
 
-// Reads LC_CTYPE's codeset (without changing the program's own C locale)
-// and COLORTERM from the environment.
+// Reads LC_CTYPE's codeset without changing the program's own C locale.
 HostLocale ReadHostLocale();
 
 }  // namespace toz

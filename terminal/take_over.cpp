@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "terminal/host_locale.h"
 #include "terminal/key_reader.h"
 #include "terminal/terminal_codes.h"
+#include "terminal/terminal_family.h"
 #include "terminal/terminal_owner.h"
 #include "terminal/terminal_screen.h"
 #include "terminal/theme.h"
@@ -73,6 +73,7 @@ struct ScreenSetUp {
 // The screen for the console's output. Every operation on it passes
 // `owner`'s door first.
 ScreenSetUp MakeScreen(const ConsoleFds& fds,
+                       const TerminalEnvironment& environment,
                        const HostLocale& locale,
                        std::shared_ptr<OutputBuffer> out,
                        std::string& typedAhead,
@@ -80,7 +81,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
   auto attend = [&owner] { owner.Attend(); };
   std::optional<TerminalCodes> codes;
   if (isatty(fds.output) != 0) {
-    codes = LoadTerminalCodes(fds.output);
+    codes = LoadTerminalCodes(fds.output, environment.term);
   }
   WindowSize size = TerminalSize(fds.SizeFd());
   RendererOptions options{std::max(size.columns, 1), std::max(size.rows, 2), locale.utf8, {}};
@@ -98,11 +99,11 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
   CursorPosition start{options.height, 1};
   std::optional<unsigned> background;
   if (fds.CanAsk()) {
-    // The background is asked only where the terminal is known to take the
-    // question, like the cursor shape: others might show it as text.
+    // The background is asked only where the terminal is known to answer:
+    // others might show the question as text.
     const Asking asking(owner, fds.input);
     const StartUpAnswers answers =
-        AskCursorAndBackground(fds.input, fds.output, KnownToTakeCursorShape(std::getenv("TERM")),
+        AskCursorAndBackground(fds.input, fds.output, AnswersBackgroundQuestion(environment.term),
                                kCursorReportWait, typedAhead);
     background = answers.background;
     if (const auto& reported = answers.cursor) {
@@ -110,7 +111,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
                std::clamp(reported->column, 1, options.width)};
     }
   }
-  options.theme = ReadTheme(background, locale.directColor, codes->colors);
+  options.theme = ReadTheme(background, codes->colors, environment);
   auto terminal = std::make_shared<TerminalScreen>(out, std::move(*codes), options, start.row,
                                                    start.column, owner, attend);
   return {terminal, terminal};
@@ -142,7 +143,7 @@ DisplayHooks TerminalHooks(std::shared_ptr<TerminalScreen> terminal,
 
 }  // namespace
 
-Console TakeOverConsole(int inputFd, int outputFd) {
+Console TakeOverConsole(const TerminalEnvironment& environment, int inputFd, int outputFd) {
   Console console;
   console.owner = std::make_shared<TerminalOwner>();
   TerminalOwner& owner = *console.owner;
@@ -155,7 +156,7 @@ Console TakeOverConsole(int inputFd, int outputFd) {
   const HostLocale locale = ReadHostLocale();
   auto out = MakeDescriptorOutput(outputFd);
   auto typedAhead = std::make_shared<std::string>();
-  ScreenSetUp setUp = MakeScreen(fds, locale, out, *typedAhead, owner);
+  ScreenSetUp setUp = MakeScreen(fds, environment, locale, out, *typedAhead, owner);
   if (setUp.terminal) {
     owner.SetDisplayOutput(outputFd);
     // The renderer sends every CR and LF itself, so the tty's output

@@ -6,6 +6,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "terminal/terminal_environment.h"
 #include "terminal/terminal_owner.h"
 #include "terminal/tty.h"
 
@@ -30,7 +31,8 @@ struct Console {
 // Takes over the console on `inputFd` and `outputFd`: decides whether each is
 // the console or redirected, puts a terminal into raw mode, learns geometry
 // and cursor position, and catches the signals that end, stop or continue
-// the process or resize its terminal.
-Console TakeOverConsole(int inputFd = 0, int outputFd = 1);
+// the process or resize its terminal. What the environment says of the
+// terminal comes from `environment`.
+Console TakeOverConsole(const TerminalEnvironment& environment, int inputFd = 0, int outputFd = 1);
 
 }  // namespace toz

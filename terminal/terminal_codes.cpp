@@ -1,10 +1,9 @@
 #include "terminal/terminal_codes.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
 
+#include "terminal/terminal_family.h"
 #include "terminal/terminfo.h"
 
 namespace toz {
@@ -33,23 +32,16 @@ std::function<std::string(int)> OneParameter(const char* name,
   };
 }
 
-// Terminal types whose entries often lack Ss although the terminals take
-// DECSCUSR; they also answer the question for the background colour. The
-// README lists the same families.
-constexpr std::string_view kCursorShapeFamilies[] = {
-    "xterm", "tmux",  "kitty",   "foot",   "alacritty", "wezterm",
-    "vte",   "gnome", "konsole", "mintty", "mlterm",    "st",
-};
-
 // The cursor shape from Ss (the shape number as its parameter, 0 for the
-// terminal's own), a known terminal's DECSCUSR, or none at all.
-void LoadCursorShape(TerminalCodes& codes) {
+// terminal's own), DECSCUSR where the terminal's family takes it, or none
+// at all.
+void LoadCursorShape(TerminalCodes& codes, const std::string& term) {
   if (auto shape = TerminfoString("Ss")) {
     codes.underlineCursor = TerminfoFormat(*shape, 4);
     codes.defaultCursor = TerminfoFormat(*shape, 0);
     return;
   }
-  if (!KnownToTakeCursorShape(std::getenv("TERM"))) {
+  if (!TakesCursorShape(term)) {
     codes.underlineCursor.clear();
     codes.defaultCursor.clear();
   }
@@ -94,22 +86,8 @@ TerminalCodes Ecma48Codes() {
   return codes;
 }
 
-bool KnownToTakeCursorShape(const char* term) {
-  if (term == nullptr) {
-    return false;
-  }
-  const std::string_view type(term);
-  for (std::string_view family : kCursorShapeFamilies) {
-    if (type.substr(0, family.size()) == family) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || !LoadTerminfo(fd)) {
+std::optional<TerminalCodes> LoadTerminalCodes(int fd, const std::string& term) {
+  if (term.empty() || term == "dumb" || !LoadTerminfo(fd, term)) {
     return std::nullopt;
   }
   auto cup = TerminfoString("cup");
@@ -139,7 +117,7 @@ std::optional<TerminalCodes> LoadTerminalCodes(int fd) {
   codes.autowrapOn = StringOr("smam", codes.autowrapOn);
   codes.resetAttributes = StringOr("sgr0", codes.resetAttributes);
   codes.colors = TerminfoNumber("colors").value_or(codes.colors);
-  LoadCursorShape(codes);
+  LoadCursorShape(codes, term);
   LoadKeypadTransmit(codes);
   return codes;
 }

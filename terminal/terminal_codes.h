@@ -43,14 +43,10 @@ struct TerminalCodes {
 // The ECMA-48 and xterm sequences, for a terminal without terminfo entries.
 TerminalCodes Ecma48Codes();
 
-// The sequences from terminfo for the terminal on `fd`; none when TERM is
-// unset, dumb, unknown, or the terminal cannot address the cursor or set a
-// region.
-std::optional<TerminalCodes> LoadTerminalCodes(int fd);
-
-// True when a terminal of type `term` takes DECSCUSR although its terminfo
-// entry does not say so.
-bool KnownToTakeCursorShape(const char* term);
+// The sequences from terminfo for the terminal of type `term` on `fd`; none
+// when the type is empty, dumb or unknown, or the terminal cannot address
+// the cursor or set a region.
+std::optional<TerminalCodes> LoadTerminalCodes(int fd, const std::string& term);
 
 // The bytes that give the whole screen back as the scrolling region and
 // leave the cursor where it is (DECSC and DECRC around the region, which

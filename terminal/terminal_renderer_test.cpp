@@ -318,16 +318,5 @@ TEST_F(TerminalRendererTest, RegionWithoutASizelessFormTakesTheSize) {
             "8\x1b[?7h");
 }
 
-TEST(CursorShapeTest, KnownTerminals) {
-  for (const char* term :
-       {"xterm", "xterm-256color", "tmux-256color", "kitty", "foot", "mlterm", "st-256color"}) {
-    EXPECT_TRUE(KnownToTakeCursorShape(term)) << term;
-  }
-  for (const char* term : {"linux", "vt100", "screen", "dumb", ""}) {
-    EXPECT_FALSE(KnownToTakeCursorShape(term)) << term;
-  }
-  EXPECT_FALSE(KnownToTakeCursorShape(nullptr));
-}
-
 }  // namespace
 }  // namespace toz

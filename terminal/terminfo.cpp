@@ -27,9 +27,9 @@ std::string WithoutPadding(const char* text) {
 
 }  // namespace
 
-bool LoadTerminfo(int fd) {
+bool LoadTerminfo(int fd, const std::string& term) {
   int status = 0;
-  return setupterm(nullptr, fd, &status) == 0 && status == 1;
+  return setupterm(term.c_str(), fd, &status) == 0 && status == 1;
 }
 
 std::optional<std::string> TerminfoString(const char* name) {

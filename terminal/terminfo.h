@@ -7,9 +7,9 @@
 
 namespace toz {
 
-// Loads the terminfo entry of TERM for the terminal on `fd`; false when
-// TERM is unset or unknown.
-bool LoadTerminfo(int fd);
+// Loads the terminfo entry of the terminal type `term` for the terminal on
+// `fd`; false when the type is unknown.
+bool LoadTerminfo(int fd, const std::string& term);
 // The string capability `name` of the loaded entry, without padding; none
 // when the terminal lacks it.
 std::optional<std::string> TerminfoString(const char* name);

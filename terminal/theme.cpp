@@ -78,6 +78,12 @@ std::string SgrPcColor(const Theme& theme, int color, bool background) {
   return Sgr16(color, background);
 }
 
+// COLORTERM names 24-bit colour by one of two words, in lower case.
+bool ColorTermSaysDirect(const char* colorTerm) {
+  return colorTerm != nullptr &&
+         (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+}
+
 }  // namespace
 
 unsigned VgaRgb(int color) {
@@ -195,7 +201,7 @@ Backdrop BackdropFromColorFgBg(const char* value) {
 Theme DecideTheme(const ThemeFacts& facts) {
   Theme theme;
   theme.noColor = facts.noColor != nullptr && *facts.noColor != '\0';
-  if (facts.directColor) {
+  if (ColorTermSaysDirect(facts.colorTerm)) {
     theme.depth = ColorDepth::kDirect;
   } else if (facts.colors >= 256) {
     theme.depth = ColorDepth::k256;
@@ -211,9 +217,11 @@ Theme DecideTheme(const ThemeFacts& facts) {
   return theme;
 }
 
-Theme ReadTheme(std::optional<unsigned> answeredBackground, bool directColor, int colors) {
-  return DecideTheme(
-      {answeredBackground, std::getenv("COLORFGBG"), std::getenv("NO_COLOR"), directColor, colors});
+Theme ReadTheme(std::optional<unsigned> answeredBackground,
+                int colors,
+                const TerminalEnvironment& environment) {
+  return DecideTheme({answeredBackground, environment.colorFgBg.c_str(),
+                      environment.noColor.c_str(), environment.colorTerm.c_str(), colors});
 }
 
 }  // namespace toz

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/terminal_environment.h"
+
 namespace toz {
 
 // What the terminal's background is known to be.
@@ -63,15 +65,19 @@ struct ThemeFacts {
   std::optional<unsigned> answeredBackground;  // the terminal's answer, 0xRRGGBB
   const char* colorFgBg = nullptr;             // COLORFGBG
   const char* noColor = nullptr;               // NO_COLOR
-  bool directColor = false;                    // COLORTERM says 24-bit colour
+  const char* colorTerm = nullptr;             // COLORTERM
   int colors = 8;                              // terminfo's colour count
 };
 
 // The backdrop is the answer's when there is one, else light where
-// COLORFGBG says light, else unknown.
+// COLORFGBG says light, else unknown. The colours are direct where COLORTERM
+// is "truecolor" or "24bit", else the palette's where terminfo counts 256
+// or more.
 Theme DecideTheme(const ThemeFacts& facts);
 
-// The same with COLORFGBG and NO_COLOR from the environment.
-Theme ReadTheme(std::optional<unsigned> answeredBackground, bool directColor, int colors);
+// The same with COLORFGBG, NO_COLOR and COLORTERM from `environment`.
+Theme ReadTheme(std::optional<unsigned> answeredBackground,
+                int colors,
+                const TerminalEnvironment& environment);
 
 }  // namespace toz

@@ -147,8 +147,14 @@ TEST(ThemeTest, TheAnswerComesBeforeColorFgBg) {
   EXPECT_EQ(DecideTheme(facts).depth, ColorDepth::k16);
   facts.colors = 256;
   EXPECT_EQ(DecideTheme(facts).depth, ColorDepth::k256);
-  facts.directColor = true;
-  EXPECT_EQ(DecideTheme(facts).depth, ColorDepth::kDirect);
+  for (const char* colorTerm : {"truecolor", "24bit"}) {
+    facts.colorTerm = colorTerm;
+    EXPECT_EQ(DecideTheme(facts).depth, ColorDepth::kDirect) << colorTerm;
+  }
+  for (const char* colorTerm : {"", "yes", "TrueColor"}) {
+    facts.colorTerm = colorTerm;
+    EXPECT_EQ(DecideTheme(facts).depth, ColorDepth::k256) << colorTerm;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,15 @@
 
 namespace {
 
+// The driver's environment as the program's own start hands it to the
+// terminal.
+toz::TerminalEnvironment DriverEnvironment() {
+  return toz::ReadTerminalEnvironment([](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value == nullptr ? "" : value);
+  });
+}
+
 struct DriverOptions {
   std::string endKey = "q";
   int busyLines = 0;
@@ -89,7 +98,7 @@ void PollLoop(toz::Console& console, const DriverOptions& options) {
 
 int main(int argc, char** argv) {
   const DriverOptions options = ReadOptions(argc, argv);
-  toz::Console console = toz::TakeOverConsole(0, 1);
+  toz::Console console = toz::TakeOverConsole(DriverEnvironment(), 0, 1);
   console.screen->PrintLine("ready");
   try {
     PollLoop(console, options);

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -22,6 +23,15 @@
 #include "terminal/take_over.h"
 
 namespace {
+
+// The driver's environment as the program's own start hands it to the
+// terminal.
+toz::TerminalEnvironment DriverEnvironment() {
+  return toz::ReadTerminalEnvironment([](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value == nullptr ? "" : value);
+  });
+}
 
 std::string FromHex(std::istream& words) {
   std::string bytes;
@@ -113,7 +123,7 @@ int main(int argc, char** argv) {
     std::cerr << "screen_driver: cannot read " << argv[1] << '\n';
     return 2;
   }
-  toz::Console console = toz::TakeOverConsole();
+  toz::Console console = toz::TakeOverConsole(DriverEnvironment());
   int status = 0;
   try {
     std::string line;

@@ -6,14 +6,15 @@
 #include "posix/host_files.h"
 #include "shell/environment_snapshot.h"
 #include "shell/program.h"
-#include "shell/report_writer.h"
+#include "terminal/report_writer.h"
 #include "terminal/take_over.h"
 #include "tests/broken_check.h"
 
 int main() {
-  toz::Console console = toz::TakeOverConsole();
-  toz::HostFiles files = toz::MakeHostFiles();
   const auto environment = toz::EnvironmentSnapshot::FromBlock(environ);
+  toz::Console console = toz::TakeOverConsole(toz::ReadTerminalEnvironment(
+      [&environment](const char* name) { return environment.GetEnv(name); }));
+  toz::HostFiles files = toz::MakeHostFiles();
   const auto report = toz::MakeReportWriter(0, 1, console.output);
   auto menu = [](toz::HelpServices& services, toz::HelpState&) {
     services.screen.PrintLine("before the fault");

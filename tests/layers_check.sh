@@ -75,9 +75,8 @@ report "a pure room reaches a host header" \
   "$(for file in "${pure_sources[@]}"; do reached_hosts "$file"; done)"
 report "console/ includes a host header" \
   "$(grep -nE "^#include <($hosts)\.h>" console/*.h console/*.cpp)"
-# (A test of the shell may write through the terminal's writer.)
 report "a layer below main includes terminal/" \
-  "$(grep -nE '^#include "terminal/' console/* shell/* topics/* files/* base/* | grep -v '_test\.cpp:')"
+  "$(grep -nE '^#include "terminal/' console/* shell/* topics/* files/* base/*)"
 report "a pure room includes posix/" \
   "$(grep -nE '^#include "posix/' console/* topics/* files/* base/* | grep -v '_test\.cpp:')"
 report "base/ includes another folder" \

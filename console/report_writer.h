@@ -3,10 +3,7 @@
 // throws the waiting keys away.
 #pragma once
 
-#include <memory>
 #include <string_view>
-
-#include "console/output_buffer.h"
 
 namespace toz {
 
@@ -23,11 +20,5 @@ class ReportWriter {
   // Throws away every key waiting in the terminal's input buffer.
   virtual void DiscardWaitingKeys() = 0;
 };
-
-// The report writer of this process: the keyboard on `inputFd`, standard
-// output on `outputFd` written through `output`, the console's one writer.
-std::unique_ptr<ReportWriter> MakeReportWriter(int inputFd,
-                                               int outputFd,
-                                               std::shared_ptr<OutputBuffer> output);
 
 }  // namespace toz

@@ -1,4 +1,4 @@
-#include "shell/report_writer.h"
+#include "terminal/report_writer.h"
 
 #include <termios.h>
 #include <unistd.h>
