@@ -83,13 +83,17 @@ bool AtMorePrompt(const PtySession& session) {
 // late reply) is one key or reply, never its tail as keys: ESC [ and A is Up,
 // not topic A; a device attributes reply cut after "?6" does not answer More
 // with its "c". Nor does a CSI sent as the 8-bit byte 9Bh, which in UTF-8 is
-// no character, leave its parameters as keys: "2" would pick topic 2.
+// no character, leave its parameters as keys: "2" would pick topic 2. And
+// a sequence split right after its ESC: the ESC has answered as the Escape
+// key, and its tail answers nothing ("[A" would open topic A, "Oc" stream
+// the rest of the page).
 TEST(HostileKeysTest, SplitAndEightBitSequencesAnswerNothing) {
   const struct {
     const char* name;
     bool atMore;  // sent at the first More prompt, not at the menu
     std::string first;
-    std::string rest;  // after a pause longer than the lone-ESC wait
+    std::string rest;  // after `pause`, longer than the lone-ESC wait
+    std::chrono::milliseconds pause = 60ms;
   } cases[] = {
       {"Up split after ESC [", false, "\x1b[", "A"},
       {"a device attributes reply split after ?6", true, "\x1b[?6", "2;c"},
@@ -98,6 +102,9 @@ TEST(HostileKeysTest, SplitAndEightBitSequencesAnswerNothing) {
        "\x9b"
        "25;1R",
        ""},
+      {"Up split right after its ESC, 55 ms", false, "\x1b", "[A", 55ms},
+      {"Up split right after its ESC, 300 ms", false, "\x1b", "[A", 300ms},
+      {"rxvt Ctrl+Right split right after its ESC at More", true, "\x1b", "Oc", 55ms},
   };
   TempDir temp;
   std::string lines;
@@ -115,7 +122,7 @@ TEST(HostileKeysTest, SplitAndEightBitSequencesAnswerNothing) {
     }
     const std::string before = session.ScreenText();
     session.SendKeys(c.first);
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(c.pause);
     session.SendKeys(c.rest);
     session.Settle(300ms);
     EXPECT_EQ(session.ScreenText(), before) << "the keys answered the prompt";
@@ -208,42 +215,6 @@ TEST(HostileKeysTest, AC1CharacterTakesNothingAfterIt) {
   session.SendKeys("kq");
   ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
   EXPECT_EQ(session.ExitStatus(), 0);
-}
-
-// A sequence split right after its ESC by more than the lone-ESC wait: the
-// ESC has answered as the Escape key, and its tail answers nothing. "[A"
-// would open topic A, "Oc" stream the rest of the page.
-TEST(HostileKeysTest, TailAfterTheEscapeKeyAnswersNothing) {
-  const struct {
-    const char* name;
-    bool atMore;
-    std::chrono::milliseconds pause;
-    std::string rest;
-  } cases[] = {
-      {"Up at the menu, 55 ms", false, 55ms, "[A"},
-      {"Up at the menu, 300 ms", false, 300ms, "[A"},
-      {"rxvt Ctrl+Right at More, 55 ms", true, 55ms, "Oc"},
-  };
-  TempDir temp;
-  temp.Write("toz64.doc", NumberedHelpLines(60));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    PtySession session(InTerminal(temp.path()));
-    ASSERT_TRUE(WaitForFirstPrompt(session)) << session.ScreenText();
-    if (c.atMore) {
-      session.SendKeys("2");
-      ASSERT_TRUE(session.WaitUntil(AtMorePrompt)) << session.ScreenText();
-    }
-    const std::string before = session.ScreenText();
-    session.SendKeys("\x1b");
-    std::this_thread::sleep_for(c.pause);
-    session.SendKeys(c.rest);
-    session.Settle(300ms);
-    EXPECT_EQ(session.ScreenText(), before) << "the tail answered the prompt";
-    session.SendKeys(c.atMore ? "nkq" : "q");
-    ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
-    EXPECT_EQ(session.ExitStatus(), 0);
-  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "shell/report_location.h"
 #include "testing/pty_session.h"
+#include "tests/address_space.h"
 #include "tests/broken_check.h"
 #include "tests/hostile_support.h"
 #include "tests/launcher.h"
@@ -72,20 +73,10 @@ TEST(InternalFaultTest, ShellWritesBelowTheReport) {
   EXPECT_EQ(session.Cursor().row, reportRow + 4);
 }
 
-// AddressSanitizer reserves terabytes of address space at start-up: under an
-// address-space limit such a program cannot start at all.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceReserved = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSpaceReserved = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSpaceReserved = false;
-#endif
-
 // The same before the program's trap exists: a terminal too large for the
 // screen's memory fails the take-over, and the shell writes below the report.
 TEST(InternalFaultTest, ShellWritesBelowTheReportBeforeTheTrap) {
-  if (kAddressSpaceReserved) {
+  if (tests::kAddressSpaceReserved) {
     GTEST_SKIP() << "a sanitized program cannot start under an address-space limit";
   }
   testing::PtyOptions options = tests::InTerminal("");

@@ -14,6 +14,7 @@
 
 #include "testing/pty_session.h"
 #include "testing/temp_dir.h"
+#include "tests/address_space.h"
 #include "tests/hostile_support.h"
 
 namespace toz::hostile {
@@ -90,17 +91,6 @@ long PeakResidentKib(pid_t pid) {
   }
   return -1;
 }
-
-// AddressSanitizer, which the sanitizer build gives the program too,
-// reserves terabytes of address space at start-up: under an address-space
-// limit such a program cannot start at all.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceReserved = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSpaceReserved = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSpaceReserved = false;
-#endif
 
 class TerminalSizeTest : public ::testing::Test {
  protected:
@@ -238,7 +228,7 @@ TEST_F(TerminalSizeTest, TheLargestTerminalIsTheLargestScreen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.addressSpace > 0 && kAddressSpaceReserved) {
+    if (c.addressSpace > 0 && tests::kAddressSpaceReserved) {
       continue;
     }
     testing::PtyOptions options = InTerminal(temp_.path());
@@ -274,7 +264,7 @@ TEST_F(TerminalSizeTest, TheLargestTerminalIsTheLargestScreen) {
 // trap exists: the failure report row and status 255, the terminal given
 // back, and no word from the C++ runtime.
 TEST_F(TerminalSizeTest, NoMemoryForTheScreenEndsWithTheFailureReport) {
-  if (kAddressSpaceReserved) {
+  if (tests::kAddressSpaceReserved) {
     GTEST_SKIP() << "a sanitized program cannot start under an address-space limit";
   }
   testing::PtyOptions options = InTerminal(temp_.path());
