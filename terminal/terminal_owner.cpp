@@ -385,15 +385,20 @@ bool TerminalOwner::Pending() const {
   return state.pending != 0;
 }
 
+// The one reader of the wake-up pipe: one read takes all it holds.
+void TerminalOwner::DrainWake() {
+  char drain[64];
+  while (read(wakeRead_.Get(), drain, sizeof drain) > 0) {
+  }
+}
+
 void TerminalOwner::Attend() {
   if (state.pending == 0 || attending_ || givenBack_) {
     return;
   }
   attending_ = true;
   state.pending = 0;
-  char drain[64];
-  while (read(wakeRead_.Get(), drain, sizeof drain) > 0) {
-  }
+  DrainWake();
   // A signal from here on sets pending again and is handled next time.
   bool continued = TakeFlag(state.continued) != 0;
   // The leader of a session is alone in a process group that job control
@@ -495,6 +500,8 @@ void TerminalOwner::GiveBack() {
   state.wakeFd = -1;
   state.outputFd = -1;
   state.pending = 0;
+  // A wait for a key from here on is not woken by what will never be handled.
+  DrainWake();
   // A stop that came after the program last attended is not lost: it meets
   // the default action once the signals are let in, the terminal given back.
   if (const int signal = std::exchange(state.stopSignal, 0); signal != 0) {

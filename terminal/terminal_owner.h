@@ -99,6 +99,7 @@ class TerminalOwner : public DisplayLog {
  private:
   void CatchSignals();
   void GiveBackAll();
+  void DrainWake();
   void StopHere(int signal);
   void TakeAgain();
   [[noreturn]] void EndAsAnotherJobs();
