@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
     const std::string searchedHelp = toz::ExistingHelpDirectory(installedHelp);
     toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
                                               *files.textInput, environment, *report,
-                                              console.restore, searchedHelp});
+                                              console.giveBack, searchedHelp});
     return EndOfRun(program.Run());
   });
 }

@@ -135,7 +135,7 @@ int Program::EndProgram() {
   } catch (...) {
     return ReportFailure(CurrentFailure());
   }
-  GiveBackConsole();
+  GiveBack();
   return 0;
 }
 
@@ -144,7 +144,7 @@ int Program::EndProgram() {
 // cursor stands after the screen's output, and the cursor is left on the
 // row after it: the shell's next line comes below the report.
 int Program::ReportFailure(const CaughtFailure& failure) {
-  GiveBackConsole();
+  GiveBack();
   services_.report.Write(FailureReportRow(ErrorMessage(failure.code), failure.where).text());
   try {
     services_.textInput.CloseAllFiles();
@@ -160,10 +160,10 @@ int Program::ReportFailure(const CaughtFailure& failure) {
   return kFailureReportStatus;
 }
 
-void Program::GiveBackConsole() {
+void Program::GiveBack() {
   services_.screen.Flush();
-  if (services_.restoreConsole) {
-    services_.restoreConsole();
+  if (services_.giveBack) {
+    services_.giveBack();
   }
 }
 

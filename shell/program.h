@@ -22,8 +22,8 @@ struct ProgramServices {
   TextInput& textInput;
   const Environment& environment;
   ReportWriter& report;
-  // Puts the console back as it was at start-up; safe to call twice.
-  std::function<void()> restoreConsole;
+  // Gives the console back as it was at start-up; safe to call twice.
+  std::function<void()> giveBack;
   // The installed help directory when it exists, searched last; "" if not.
   std::string_view installedHelpDirectory = {};
 };
@@ -65,7 +65,7 @@ class Program {
   void RunExitSteps();
   int EndProgram();
   int ReportFailure(const CaughtFailure& failure);
-  void GiveBackConsole();
+  void GiveBack();
 
   ProgramServices services_;
   TopicMenu menu_;

@@ -186,7 +186,7 @@ Console TakeOverConsole(int inputFd, int outputFd) {
     keyboard = MakeRedirectedKeyboard(inputFd, beforeWait, owner.WakeFd());
   }
   console.keyboard = std::make_unique<AttendedKeyboard>(std::move(keyboard), door);
-  console.restore = [&owner] { owner.GiveBack(); };
+  console.giveBack = [&owner] { owner.GiveBack(); };
   return console;
 }
 
