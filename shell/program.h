@@ -22,7 +22,10 @@ struct ProgramServices {
   TextInput& textInput;
   const Environment& environment;
   ReportWriter& report;
-  // Gives the console back as it was at start-up; safe to call twice.
+  // Gives the display back as it was at start-up, the keyboard left as the
+  // program set it; safe to call twice.
+  std::function<void()> giveBackDisplay;
+  // Gives the whole console back as it was at start-up; safe to call twice.
   std::function<void()> giveBack;
   // The installed help directory when it exists, searched last; "" if not.
   std::string_view installedHelpDirectory = {};
@@ -65,6 +68,7 @@ class Program {
   void RunExitSteps();
   int EndProgram();
   int ReportFailure(const CaughtFailure& failure);
+  void GiveBackDisplay();
   void GiveBack();
 
   ProgramServices services_;

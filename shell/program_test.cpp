@@ -50,14 +50,17 @@ std::string Location(const SourceLocation& where) {
   return {text.data(), text.size()};
 }
 
-// The console is given back before the report's first row, which so comes
-// below the screen's output.
+// The display is given back before the report's first row, which so comes
+// below the screen's output, and the keyboard after its last.
 ::testing::AssertionResult GivenBackBeforeTheReport(const CallLog& log) {
-  const auto giveBack = std::find(log.begin(), log.end(), "give back");
+  const auto display = std::find(log.begin(), log.end(), "give back display");
   const auto write = std::find_if(
       log.begin(), log.end(), [](const std::string& call) { return call.starts_with("write "); });
-  if (giveBack == log.end() || write == log.end() || giveBack > write) {
-    return ::testing::AssertionFailure() << "not given back before the report";
+  if (display == log.end() || write == log.end() || display > write) {
+    return ::testing::AssertionFailure() << "display not given back before the report";
+  }
+  if (log.back() != "give back") {
+    return ::testing::AssertionFailure() << "keyboard not given back after the report";
   }
   return ::testing::AssertionSuccess();
 }
@@ -67,7 +70,8 @@ class ProgramTest : public ::testing::Test {
   // Runs the program with `menu` as the topic menu; returns the exit status.
   int Run(TopicMenu menu = [](HelpServices&, HelpState&) {}) {
     program_.emplace(ProgramServices{screen_, keyboard_, fileSystem_, textInput_, environment_,
-                                     report_, [this] { log_.push_back("give back"); }},
+                                     report_, [this] { log_.push_back("give back display"); },
+                                     [this] { log_.push_back("give back"); }},
                      std::move(menu));
     return program_->Run();
   }
@@ -139,9 +143,9 @@ TEST(ProgramStartUpTest, PageLengthFromTheEnvironment) {
     const EnvironmentSnapshot environment(row.environment);
     FakeReportWriter report(log);
     int seen = -1;
-    Program program(
-        ProgramServices{screen, keyboard, fileSystem, textInput, environment, report, nullptr},
-        [&](HelpServices&, HelpState& state) { seen = state.pageLength; });
+    Program program(ProgramServices{screen, keyboard, fileSystem, textInput, environment, report,
+                                    nullptr, nullptr},
+                    [&](HelpServices&, HelpState& state) { seen = state.pageLength; });
     EXPECT_EQ(program.Run(), 0);
     EXPECT_EQ(seen, row.pageLength);
   }
@@ -269,7 +273,8 @@ TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
       "\r\nDevice fault in module RAZIZIZ  at address " + Location(where) + "\r\n";
   EXPECT_EQ(report_.written, row);
   EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Exiting to system..")));
-  EXPECT_THAT(log_, ElementsAre("flush", "give back", "write " + row, "close"));
+  EXPECT_THAT(log_, ElementsAre("flush", "give back display", "write " + row, "close", "flush",
+                                "give back"));
 }
 
 // A file that fails to close at the end is reported, not trapped; at the
@@ -283,9 +288,9 @@ TEST_F(ProgramTest, CloseFailureAtTheEndIsReported) {
       "\r\nDevice I/O error in module RAZIZIZ  at address " + Location(where) + "\r\n";
   EXPECT_EQ(report_.written, row + "\r\nPress any key to return to system\r\n");
   EXPECT_EQ(screen_.transcript(), "{7}Exiting to system..\n");
-  EXPECT_THAT(log_, ElementsAre("close", "flush", "give back", "write " + row, "close",
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "give back display", "write " + row, "close",
                                 "write \r\nPress any key to return to system", "pause", "discard",
-                                "write \r\n"));
+                                "write \r\n", "flush", "give back"));
 }
 
 TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {

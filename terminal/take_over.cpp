@@ -187,6 +187,7 @@ Console TakeOverConsole(int inputFd, int outputFd) {
   }
   console.keyboard = std::make_unique<AttendedKeyboard>(std::move(keyboard), door);
   console.giveBack = [&owner] { owner.GiveBack(); };
+  console.giveBackDisplay = [&owner] { owner.GiveBackDisplay(); };
   return console;
 }
 

@@ -25,6 +25,11 @@ struct Console {
   // default attributes, and the signal dispositions. The screen content
   // stays. Safe to call twice.
   std::function<void()> giveBack;
+  // The first step of giveBack alone: the display (cursor position, shape
+  // and visibility, scrolling region, autowrap, default attributes, keypad
+  // mode), with the keyboard left in raw mode, so that what is typed is not
+  // echoed until giveBack.
+  std::function<void()> giveBackDisplay;
 };
 
 // Takes over the console on `inputFd` and `outputFd`: decides whether each is

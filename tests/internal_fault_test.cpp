@@ -72,6 +72,19 @@ TEST(InternalFaultTest, ShellWritesBelowTheReport) {
   EXPECT_EQ(session.Cursor().row, reportRow + 4);
 }
 
+// The keyboard stays the program's until after the pause: a key pressed at
+// "Press any key to return to system" is thrown away, not echoed.
+TEST(InternalFaultTest, KeyAtThePauseIsNotEchoed) {
+  testing::PtyOptions options = tests::InTerminal("");
+  options.argv = {"/bin/sh", "-c", "\"$0\"; echo AFTER", tests::BrokenCheckProgramPath()};
+  testing::PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("Press any key to return to system")) << session.ScreenText();
+  session.SendKeys("zq");
+  ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find("AFTER"), std::string::npos) << session.ScreenText();
+  EXPECT_EQ(session.ScreenText().find("zq"), std::string::npos) << session.ScreenText();
+}
+
 // AddressSanitizer reserves terabytes of address space at start-up: under an
 // address-space limit such a program cannot start at all.
 #if defined(__SANITIZE_ADDRESS__)
