@@ -76,9 +76,9 @@ int main(int argc, char* argv[]) {
     toz::HostFiles files = toz::MakeHostFiles();
     const std::unique_ptr<toz::ReportWriter> report = toz::MakeReportWriter(0, 1, console.output);
     const std::string searchedHelp = toz::ExistingHelpDirectory(installedHelp);
-    toz::Program program(toz::ProgramServices{*console.screen, *console.keyboard, *files.fileSystem,
-                                              *files.textInput, environment, *report,
-                                              console.restore, searchedHelp});
+    toz::Program program(toz::ProgramServices{
+        *console.screen, *console.keyboard, *files.fileSystem, *files.textInput, environment,
+        *report, console.giveBackDisplay, console.giveBack, searchedHelp});
     return EndOfRun(program.Run());
   });
 }

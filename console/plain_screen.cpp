@@ -46,9 +46,8 @@ std::array<std::string, 256> PlainTerminalTable(PlainTerminalGlyphs glyphs) {
 PlainScreen::PlainScreen(std::shared_ptr<OutputBuffer> out,
                          int width,
                          std::int16_t startColumn,
-                         std::optional<PlainTerminalGlyphs> plainTerminal,
-                         std::function<void()> attend)
-    : out_(std::move(out)), width_(width), startColumn_(startColumn), attend_(std::move(attend)) {
+                         std::optional<PlainTerminalGlyphs> plainTerminal)
+    : out_(std::move(out)), width_(width), startColumn_(startColumn) {
   if (plainTerminal) {
     glyphs_ = PlainTerminalTable(*plainTerminal);
   }
@@ -56,19 +55,16 @@ PlainScreen::PlainScreen(std::shared_ptr<OutputBuffer> out,
 
 // The colours never reach the output, but their range is checked all the same.
 void PlainScreen::SetColor(std::int16_t foreground, std::int16_t background) {
-  Attend();
   RaiseUnlessScreenColors(foreground, background);
 }
 
 void PlainScreen::Print(std::string_view text) {
-  Attend();
   Fit(text.size());
   Write(text);
   out_->FlushIfFull();
 }
 
 void PlainScreen::PrintLine(std::string_view text) {
-  Attend();
   Fit(text.size());
   Write(text);
   LineEnd();
@@ -78,7 +74,6 @@ void PlainScreen::PrintLine(std::string_view text) {
 // No byte of the text changes the column count otherwise than by one, and
 // each goes out as it is.
 void PlainScreen::PrintPlainLine(std::string_view text) {
-  Attend();
   if (glyphs_) {
     PrintLine(text);
     return;
@@ -92,7 +87,6 @@ void PlainScreen::PrintPlainLine(std::string_view text) {
 // From column 1 each line goes out as it is, with its CR LF, and ends at
 // column 1 again: the lines are the output.
 void PlainScreen::PrintPlainLines(std::string_view lines) {
-  Attend();
   if (glyphs_ || outputColumn_ != 1) {
     Screen::PrintPlainLines(lines);
     return;

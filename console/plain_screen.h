@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,13 +22,11 @@ class PlainScreen : public Screen {
  public:
   // `width` is the console's width, which the fitting rule still uses;
   // `startColumn` is what Column() reports for the whole run. With
-  // `plainTerminal` set, standard output is such a terminal. `attend`, when
-  // set, is the console's door, which every operation passes first.
+  // `plainTerminal` set, standard output is such a terminal.
   PlainScreen(std::shared_ptr<OutputBuffer> out,
               int width,
               std::int16_t startColumn = 1,
-              std::optional<PlainTerminalGlyphs> plainTerminal = std::nullopt,
-              std::function<void()> attend = {});
+              std::optional<PlainTerminalGlyphs> plainTerminal = std::nullopt);
 
   void SetColor(std::int16_t foreground, std::int16_t background) override;
   void Print(std::string_view text) override;
@@ -46,11 +43,6 @@ class PlainScreen : public Screen {
   void Write(std::string_view text);
   void LineEnd();
   void AppendBytes(std::string_view bytes) const;
-  void Attend() const {
-    if (attend_) {
-      attend_();
-    }
-  }
 
   std::shared_ptr<OutputBuffer> out_;
   int width_;
@@ -59,7 +51,6 @@ class PlainScreen : public Screen {
   std::int64_t outputColumn_ = 1;
   // For a plain terminal: what each byte is sent as; empty otherwise.
   std::optional<std::array<std::string, 256>> glyphs_;
-  std::function<void()> attend_;
 };
 
 }  // namespace toz

@@ -135,16 +135,18 @@ int Program::EndProgram() {
   } catch (...) {
     return ReportFailure(CurrentFailure());
   }
-  GiveBackConsole();
+  GiveBack();
   return 0;
 }
 
 // One row straight to standard output, then the end with status 255. The
-// console is given back first, so the row goes out where the terminal's
+// display is given back first, so the row goes out where the terminal's
 // cursor stands after the screen's output, and the cursor is left on the
-// row after it: the shell's next line comes below the report.
+// row after it: the shell's next line comes below the report. The keyboard
+// is given back only after the pause: a key pressed meanwhile is thrown
+// away, not echoed.
 int Program::ReportFailure(const CaughtFailure& failure) {
-  GiveBackConsole();
+  GiveBackDisplay();
   services_.report.Write(FailureReportRow(ErrorMessage(failure.code), failure.where).text());
   try {
     services_.textInput.CloseAllFiles();
@@ -157,13 +159,21 @@ int Program::ReportFailure(const CaughtFailure& failure) {
     services_.report.DiscardWaitingKeys();
     services_.report.Write("\r\n");
   }
+  GiveBack();
   return kFailureReportStatus;
 }
 
-void Program::GiveBackConsole() {
+void Program::GiveBackDisplay() {
   services_.screen.Flush();
-  if (services_.restoreConsole) {
-    services_.restoreConsole();
+  if (services_.giveBackDisplay) {
+    services_.giveBackDisplay();
+  }
+}
+
+void Program::GiveBack() {
+  services_.screen.Flush();
+  if (services_.giveBack) {
+    services_.giveBack();
   }
 }
 

@@ -22,8 +22,11 @@ struct ProgramServices {
   TextInput& textInput;
   const Environment& environment;
   ReportWriter& report;
-  // Puts the console back as it was at start-up; safe to call twice.
-  std::function<void()> restoreConsole;
+  // Gives the display back as it was at start-up, the keyboard left as the
+  // program set it; safe to call twice.
+  std::function<void()> giveBackDisplay;
+  // Gives the whole console back as it was at start-up; safe to call twice.
+  std::function<void()> giveBack;
   // The installed help directory when it exists, searched last; "" if not.
   std::string_view installedHelpDirectory = {};
 };
@@ -65,7 +68,8 @@ class Program {
   void RunExitSteps();
   int EndProgram();
   int ReportFailure(const CaughtFailure& failure);
-  void GiveBackConsole();
+  void GiveBackDisplay();
+  void GiveBack();
 
   ProgramServices services_;
   TopicMenu menu_;

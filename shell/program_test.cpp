@@ -50,14 +50,17 @@ std::string Location(const SourceLocation& where) {
   return {text.data(), text.size()};
 }
 
-// The console is given back before the report's first row, which so comes
-// below the screen's output.
+// The display is given back before the report's first row, which so comes
+// below the screen's output, and the keyboard after its last.
 ::testing::AssertionResult GivenBackBeforeTheReport(const CallLog& log) {
-  const auto restore = std::find(log.begin(), log.end(), "restore");
+  const auto display = std::find(log.begin(), log.end(), "give back display");
   const auto write = std::find_if(
       log.begin(), log.end(), [](const std::string& call) { return call.starts_with("write "); });
-  if (restore == log.end() || write == log.end() || restore > write) {
-    return ::testing::AssertionFailure() << "not given back before the report";
+  if (display == log.end() || write == log.end() || display > write) {
+    return ::testing::AssertionFailure() << "display not given back before the report";
+  }
+  if (log.back() != "give back") {
+    return ::testing::AssertionFailure() << "keyboard not given back after the report";
   }
   return ::testing::AssertionSuccess();
 }
@@ -67,7 +70,8 @@ class ProgramTest : public ::testing::Test {
   // Runs the program with `menu` as the topic menu; returns the exit status.
   int Run(TopicMenu menu = [](HelpServices&, HelpState&) {}) {
     program_.emplace(ProgramServices{screen_, keyboard_, fileSystem_, textInput_, environment_,
-                                     report_, [this] { log_.push_back("restore"); }},
+                                     report_, [this] { log_.push_back("give back display"); },
+                                     [this] { log_.push_back("give back"); }},
                      std::move(menu));
     return program_->Run();
   }
@@ -89,7 +93,7 @@ TEST_F(ProgramTest, QuitDrainsTheKeysAndSaysGoodbyeInWhite) {
   EXPECT_EQ(Run([](HelpServices& services, HelpState&) { services.screen.SetColor(15, 0); }), 0);
   EXPECT_EQ(screen_.transcript(), "{15}{7}Exiting to system..\n");
   EXPECT_EQ(keyboard_.polls(), 4);
-  EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "give back"));
   EXPECT_EQ(report_.written, "");
 }
 
@@ -99,7 +103,7 @@ TEST_F(ProgramTest, EndOfRedirectedInputInTheDrain) {
   keyboard_ = ScriptedKeyboard({"a", "b"});
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screen_.transcript(), "{7}");
-  EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "give back"));
 }
 
 TEST_F(ProgramTest, EndOfRedirectedInputAtAPrompt) {
@@ -113,7 +117,7 @@ TEST_F(ProgramTest, EndOfRedirectedInputAtAPrompt) {
             0);
   EXPECT_FALSE(returned);
   EXPECT_EQ(screen_.transcript(), "Choice? ");
-  EXPECT_THAT(log_, ElementsAre("close", "flush", "restore"));
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "give back"));
 }
 
 TEST(ProgramStartUpTest, PageLengthFromTheEnvironment) {
@@ -139,9 +143,9 @@ TEST(ProgramStartUpTest, PageLengthFromTheEnvironment) {
     const EnvironmentSnapshot environment(row.environment);
     FakeReportWriter report(log);
     int seen = -1;
-    Program program(
-        ProgramServices{screen, keyboard, fileSystem, textInput, environment, report, nullptr},
-        [&](HelpServices&, HelpState& state) { seen = state.pageLength; });
+    Program program(ProgramServices{screen, keyboard, fileSystem, textInput, environment, report,
+                                    nullptr, nullptr},
+                    [&](HelpServices&, HelpState& state) { seen = state.pageLength; });
     EXPECT_EQ(program.Run(), 0);
     EXPECT_EQ(seen, row.pageLength);
   }
@@ -245,7 +249,7 @@ TEST_F(ProgramTest, HelpFileFailingMidwayKeepsItsRowsAboveTheErrorRow) {
       "{15}Help utility error 57 \n{7}Exiting to system..\n";
   ASSERT_GE(shown.size(), end.size());
   EXPECT_EQ(shown.substr(shown.size() - end.size()), end);
-  EXPECT_THAT(log_, ElementsAre("close", "open toz64.doc", "close", "flush", "restore"));
+  EXPECT_THAT(log_, ElementsAre("close", "open toz64.doc", "close", "flush", "give back"));
 }
 
 // Running out of memory is a failure like any other, code 14.
@@ -269,7 +273,8 @@ TEST_F(ProgramTest, FailureWhileHandlingEndsWithTheReport) {
       "\r\nDevice fault in module RAZIZIZ  at address " + Location(where) + "\r\n";
   EXPECT_EQ(report_.written, row);
   EXPECT_THAT(screen_.transcript(), Not(HasSubstr("Exiting to system..")));
-  EXPECT_THAT(log_, ElementsAre("flush", "restore", "write " + row, "close"));
+  EXPECT_THAT(log_, ElementsAre("flush", "give back display", "write " + row, "close", "flush",
+                                "give back"));
 }
 
 // A file that fails to close at the end is reported, not trapped; at the
@@ -283,9 +288,9 @@ TEST_F(ProgramTest, CloseFailureAtTheEndIsReported) {
       "\r\nDevice I/O error in module RAZIZIZ  at address " + Location(where) + "\r\n";
   EXPECT_EQ(report_.written, row + "\r\nPress any key to return to system\r\n");
   EXPECT_EQ(screen_.transcript(), "{7}Exiting to system..\n");
-  EXPECT_THAT(log_, ElementsAre("close", "flush", "restore", "write " + row, "close",
+  EXPECT_THAT(log_, ElementsAre("close", "flush", "give back display", "write " + row, "close",
                                 "write \r\nPress any key to return to system", "pause", "discard",
-                                "write \r\n"));
+                                "write \r\n", "flush", "give back"));
 }
 
 TEST_F(ProgramTest, OutOfMemoryWhileHandlingIsReported) {

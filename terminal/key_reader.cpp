@@ -20,9 +20,9 @@ using std::chrono::milliseconds;
 
 // The keyboard of a terminal in raw mode. PollKey reads whatever has arrived
 // without waiting and hands out one decoded key per poll. WaitKey sleeps in
-// poll(2) until a byte arrives, the owner of the terminal has something to
-// handle, or an unfinished sequence (a lone ESC) must be settled: a program
-// waiting at a prompt wakes up for nothing else.
+// poll(2) until a byte arrives, the terminal's door has something to handle
+// (the wait then gives ""), or an unfinished sequence (a lone ESC) must be
+// settled: a program waiting at a prompt wakes up for nothing else.
 class TerminalKeyboard final : public Keyboard {
  public:
   TerminalKeyboard(int fd,
@@ -32,7 +32,7 @@ class TerminalKeyboard final : public Keyboard {
       : fd_(fd),
         beforeWait_(std::move(beforeWait)),
         wakeFd_(options.wakeFd),
-        attend_(options.attend),
+        readElsewhere_(options.readElsewhere),
         now_(options.now),
         decoder_(options.codeset),
         lastInput_(now_()) {
@@ -40,7 +40,7 @@ class TerminalKeyboard final : public Keyboard {
   }
 
   std::string PollKey() override {
-    Attend();
+    TakeReadElsewhere();
     // Keys already decoded come first. An unfinished sequence is settled only
     // after reading: its rest may have arrived while the program was busy.
     if (auto key = decoder_.Next()) {
@@ -66,11 +66,9 @@ class TerminalKeyboard final : public Keyboard {
   }
 
  private:
-  void Attend() {
-    if (attend_) {
-      if (std::string bytes = attend_(); !bytes.empty()) {
-        Feed(bytes);
-      }
+  void TakeReadElsewhere() {
+    if (readElsewhere_ && !readElsewhere_->empty()) {
+      Feed(std::exchange(*readElsewhere_, std::string()));
     }
   }
 
@@ -100,8 +98,7 @@ class TerminalKeyboard final : public Keyboard {
   }
 
   // Sleeps until the terminal has input for ReadInput, or the escape wait
-  // ends; false when the owner's wake-up (or a signal) came instead and was
-  // handled.
+  // ends; false when the door's wake-up (or a signal) came instead.
   bool Sleep() {
     int wait = -1;
     if (decoder_.Waiting()) {
@@ -110,15 +107,7 @@ class TerminalKeyboard final : public Keyboard {
     }
     std::array<pollfd, 2> ready{{{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
     const int count = poll(ready.data(), wakeFd_ >= 0 ? 2 : 1, wait);
-    if ((count < 0 && errno == EINTR) || (count > 0 && ready[1].revents != 0)) {
-      // Read here too, so that a wake-up already handled cannot wake every
-      // later wait; one read takes all a wake-up pipe holds.
-      char drain[256];
-      [[maybe_unused]] const ssize_t taken = count > 0 ? read(wakeFd_, drain, sizeof drain) : 0;
-      Attend();
-      return false;
-    }
-    return true;
+    return !((count < 0 && errno == EINTR) || (count > 0 && ready[1].revents != 0));
   }
 
   // Reads what the terminal holds, waiting up to `wait` for it. A hang-up or
@@ -160,7 +149,7 @@ class TerminalKeyboard final : public Keyboard {
   int fd_;
   std::function<void()> beforeWait_;
   int wakeFd_;
-  std::function<std::string()> attend_;
+  std::shared_ptr<std::string> readElsewhere_;
   std::function<Clock::time_point()> now_;
   KeyDecoder decoder_;
   Clock::time_point lastInput_;  // when bytes last arrived
@@ -171,16 +160,13 @@ class TerminalKeyboard final : public Keyboard {
 // blocks is invisible to the program, since a read happens only when no byte
 // is left over from the last one. PollKey takes only what has arrived, so the
 // exit drain ends on input that stays open (`(echo q; cat) | tozhelp`);
-// WaitKey waits for a byte, and a stop, continue or resize that comes
-// meanwhile is handled there. The descriptor is shared with whoever started
-// the program, so it is never made non-blocking: poll(2) says what is ready.
+// WaitKey waits for a byte, and gives "" when the terminal's door has
+// something to handle meanwhile (a stop, continue or resize). The descriptor is shared with whoever
+// started the program, so it is never made non-blocking: poll(2) says what is ready.
 class RedirectedKeyboard final : public Keyboard {
  public:
-  RedirectedKeyboard(int fd,
-                     std::function<void()> beforeWait,
-                     std::function<void()> attend,
-                     int wakeFd)
-      : fd_(fd), beforeWait_(std::move(beforeWait)), attend_(std::move(attend)), wakeFd_(wakeFd) {}
+  RedirectedKeyboard(int fd, std::function<void()> beforeWait, int wakeFd)
+      : fd_(fd), beforeWait_(std::move(beforeWait)), wakeFd_(wakeFd) {}
 
   std::string PollKey() override {
     if (next_ == end_ && !Fill(false)) {
@@ -190,8 +176,8 @@ class RedirectedKeyboard final : public Keyboard {
   }
 
   std::string WaitKey() override {
-    if (next_ == end_) {
-      Fill(true);
+    if (next_ == end_ && !Fill(true)) {
+      return "";
     }
     return std::string(1, buffer_[next_++]);
   }
@@ -199,7 +185,8 @@ class RedirectedKeyboard final : public Keyboard {
  private:
   // Reads the next block: waiting for it when `wait`, otherwise only when the
   // input has something ready (a byte, its end or an error); false when it
-  // had nothing. What the program printed goes out first.
+  // had nothing, or the door's wake-up cut the wait short. What the program
+  // printed goes out first.
   bool Fill(bool wait) {
     beforeWait_();
     for (;;) {
@@ -207,8 +194,7 @@ class RedirectedKeyboard final : public Keyboard {
         return false;
       }
       if (wait && !WaitForInput()) {
-        Attend();
-        continue;
+        return false;
       }
       const ssize_t length = read(fd_, buffer_.data(), buffer_.size());
       if (length > 0) {
@@ -236,7 +222,7 @@ class RedirectedKeyboard final : public Keyboard {
   }
 
   // Sleeps until the input has a byte, its end or an error; false when the
-  // owner's wake-up came first.
+  // door's wake-up (or a signal) came first.
   bool WaitForInput() {
     std::array<pollfd, 2> ready{{{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
     const int count = poll(ready.data(), wakeFd_ >= 0 ? 2 : 1, -1);
@@ -246,15 +232,8 @@ class RedirectedKeyboard final : public Keyboard {
     return ready[0].revents != 0 || ready[1].revents == 0;
   }
 
-  void Attend() {
-    if (attend_) {
-      attend_();
-    }
-  }
-
   int fd_;
   std::function<void()> beforeWait_;
-  std::function<void()> attend_;
   int wakeFd_;
   std::array<char, 4096> buffer_{};
   std::size_t next_ = 0;
@@ -273,9 +252,8 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
 
 std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
                                                  std::function<void()> beforeWait,
-                                                 std::function<void()> attend,
                                                  int wakeFd) {
-  return std::make_unique<RedirectedKeyboard>(fd, std::move(beforeWait), std::move(attend), wakeFd);
+  return std::make_unique<RedirectedKeyboard>(fd, std::move(beforeWait), wakeFd);
 }
 
 }  // namespace toz

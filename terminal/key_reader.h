@@ -14,13 +14,12 @@ namespace toz {
 
 struct TerminalKeyboardOptions {
   InputCodeset codeset = InputCodeset::kUtf8;
-  // Readable when the terminal's owner has something to handle (a stop, a
-  // continue, a resize): it wakes a wait for a key. -1 for none.
+  // Readable when the terminal's door has something to handle (a stop, a
+  // continue, a resize): it cuts a wait for a key short. -1 for none.
   int wakeFd = -1;
-  // Handles what the owner has pending and returns the bytes it read from
-  // the keyboard meanwhile (keys typed while the terminal was asked where
-  // its cursor is). Called by every poll, and by a wait that wakeFd woke.
-  std::function<std::string()> attend;
+  // Bytes read from the keyboard elsewhere (keys typed while the terminal
+  // was asked where its cursor is), taken before each poll. Null for none.
+  std::shared_ptr<std::string> readElsewhere;
   // The time, read when bytes arrive and while an unfinished sequence waits
   // for its rest: the steady clock in the program, one that moves only when
   // told to in the tests. Must be set.
@@ -37,11 +36,9 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd,
 
 // Redirected standard input on `fd`: one key per byte, every value unchanged.
 // `beforeWait` is called before every read of the input, whether or not it
-// waits; `attend` (when set) whenever `wakeFd` (when not -1) woke a wait
-// instead.
+// waits; a wait that `wakeFd` (when not -1) cuts short gives "".
 std::unique_ptr<Keyboard> MakeRedirectedKeyboard(int fd,
                                                  std::function<void()> beforeWait,
-                                                 std::function<void()> attend = {},
                                                  int wakeFd = -1);
 
 }  // namespace toz

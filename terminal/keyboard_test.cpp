@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "console/keyboard.h"
+#include "terminal/attended_console.h"
 #include "terminal/key_reader.h"
 #include "testing/redirected_run.h"
 #include "testing/temp_dir.h"
@@ -178,25 +179,46 @@ TEST_F(TerminalKeyboardTest, PollNeverWaitsAndTheWaitSleepsUntilAKey) {
   EXPECT_EQ(waits_, 3);  // a key already there: one flush, no sleep
 }
 
-// The owner's wake-up cuts a wait short: what it has pending is handled, the
-// keys it read meanwhile come first, and the wait gives "" so that the
-// prompt shows itself again.
+// The door's wake-up cuts a wait short: the door is passed, the keys read
+// meanwhile elsewhere come first, and the wait gives "" so that the prompt
+// shows itself again.
 TEST_F(TerminalKeyboardTest, WakeUpEndsTheWaitAndItsKeysComeFirst) {
   Pipe wake;
   int attended = 0;
   TerminalKeyboardOptions options;
   options.wakeFd = wake.reader();
-  // Every poll asks the owner; the second time is the wake-up's.
-  options.attend = [&attended] { return std::string(++attended == 2 ? "k" : ""); };
-  auto keyboard = Make("", options);
+  options.readElsewhere = std::make_shared<std::string>();
+  // The door is passed before the wait and once the wake-up cut it short;
+  // the second time it handles the wake-up and reads a key meanwhile.
+  const Door door = [&attended, &wake, &options] {
+    if (++attended == 2) {
+      char drained[8];
+      EXPECT_EQ(read(wake.reader(), drained, sizeof drained), 1);
+      *options.readElsewhere = "k";
+    }
+  };
+  AttendedKeyboard keyboard(Make("", options), door);
   wake.Write("!");
-  EXPECT_EQ(keyboard->WaitKey(), "");
+  EXPECT_EQ(keyboard.WaitKey(), "");
   EXPECT_EQ(attended, 2);
-  EXPECT_EQ(keyboard->WaitKey(), "k");
+  EXPECT_EQ(keyboard.WaitKey(), "k");
   pollfd emptied{wake.reader(), POLLIN, 0};
   EXPECT_EQ(poll(&emptied, 1, 0), 0);
   pipe_.Write("x");
-  EXPECT_EQ(keyboard->PollKey(), "x");
+  EXPECT_EQ(keyboard.PollKey(), "x");
+}
+
+// On redirected input too, the wake-up ends the wait with "", the input
+// left as it was.
+TEST(RedirectedKeyboard, WakeUpEndsTheWait) {
+  Pipe wake;
+  Pipe input;
+  auto keyboard = MakeRedirectedKeyboard(
+      input.reader(), [] {}, wake.reader());
+  wake.Write("!");
+  EXPECT_EQ(keyboard->WaitKey(), "");
+  input.Write("q");
+  EXPECT_EQ(keyboard->WaitKey(), "q");
 }
 
 TEST_F(TerminalKeyboardTest, LoneEscapeBecomesEscapeAfterTheWait) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/plain_screen.h"
+#include "terminal/attended_console.h"
 #include "terminal/background_report.h"
 #include "terminal/cursor_report.h"
 #include "terminal/host_locale.h"
@@ -70,15 +71,13 @@ struct ScreenSetUp {
   std::shared_ptr<TerminalScreen> terminal;  // null when redirected
 };
 
-// The screen for the console's output. Every operation on it passes
-// `owner`'s door first.
+// The screen for the console's output.
 ScreenSetUp MakeScreen(const ConsoleFds& fds,
                        const TerminalEnvironment& environment,
                        const HostLocale& locale,
                        std::shared_ptr<OutputBuffer> out,
                        std::string& typedAhead,
                        TerminalOwner& owner) {
-  auto attend = [&owner] { owner.Attend(); };
   std::optional<TerminalCodes> codes;
   if (isatty(fds.output) != 0) {
     codes = LoadTerminalCodes(fds.output, environment.term);
@@ -92,7 +91,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
     if (isatty(fds.output) != 0) {
       plain = options.utf8 ? PlainTerminalGlyphs::kUtf8 : PlainTerminalGlyphs::kAscii;
     }
-    return {std::make_shared<PlainScreen>(out, options.width, 1, plain, attend), nullptr};
+    return {std::make_shared<PlainScreen>(out, options.width, 1, plain), nullptr};
   }
   // Without an answer the program acts as if started from a prompt on the
   // bottom row: column 1 of row H.
@@ -113,7 +112,7 @@ ScreenSetUp MakeScreen(const ConsoleFds& fds,
   }
   options.theme = ReadTheme(background, codes->colors, environment);
   auto terminal = std::make_shared<TerminalScreen>(out, std::move(*codes), options, start.row,
-                                                   start.column, owner, attend);
+                                                   start.column, owner);
   return {terminal, terminal};
 }
 
@@ -172,24 +171,25 @@ Console TakeOverConsole(const TerminalEnvironment& environment, int inputFd, int
   }
 
   auto beforeWait = [screen = setUp.screen] { screen->BeforeKeyWait(); };
-  console.screen = setUp.screen;
+  // Every operation of the screen and the keyboard passes the door first.
+  const Door door = [&owner] { owner.Attend(); };
+  console.screen = std::make_shared<AttendedScreen>(setUp.screen, door);
   console.output = out;
+  std::unique_ptr<Keyboard> keyboard;
   if (inputModes) {
     TerminalKeyboardOptions options;
     options.codeset = locale.Codeset();
     options.wakeFd = owner.WakeFd();
     options.now = [] { return std::chrono::steady_clock::now(); };
-    options.attend = [&owner, typedAhead] {
-      owner.Attend();
-      return std::exchange(*typedAhead, std::string());
-    };
-    console.keyboard = MakeTerminalKeyboard(inputFd, std::exchange(*typedAhead, std::string()),
-                                            beforeWait, options);
+    options.readElsewhere = typedAhead;
+    keyboard = MakeTerminalKeyboard(inputFd, std::exchange(*typedAhead, std::string()), beforeWait,
+                                    options);
   } else {
-    console.keyboard = MakeRedirectedKeyboard(
-        inputFd, beforeWait, [&owner] { owner.Attend(); }, owner.WakeFd());
+    keyboard = MakeRedirectedKeyboard(inputFd, beforeWait, owner.WakeFd());
   }
-  console.restore = [&owner] { owner.GiveBack(); };
+  console.keyboard = std::make_unique<AttendedKeyboard>(std::move(keyboard), door);
+  console.giveBack = [&owner] { owner.GiveBack(); };
+  console.giveBackDisplay = [&owner] { owner.GiveBackDisplay(); };
   return console;
 }
 

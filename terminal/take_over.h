@@ -13,7 +13,7 @@
 namespace toz {
 
 struct Console {
-  // The terminal's owner, which the screen, the keyboard and the restore
+  // The terminal's owner, which the screen, the keyboard and the give-back
   // call on: first, so that it goes last.
   std::shared_ptr<TerminalOwner> owner;
   // Shared with the keyboard's flush and the give-back.
@@ -21,11 +21,16 @@ struct Console {
   std::unique_ptr<Keyboard> keyboard;
   // The one writer of standard output, which the screen writes through.
   std::shared_ptr<OutputBuffer> output;
-  // Puts back everything taken over at start-up: the terminal's modes,
+  // Gives back everything taken over at start-up: the terminal's modes,
   // cursor position, shape and visibility, scrolling region, autowrap,
   // default attributes, and the signal dispositions. The screen content
   // stays. Safe to call twice.
-  std::function<void()> restore;
+  std::function<void()> giveBack;
+  // The first step of giveBack alone: the display (cursor position, shape
+  // and visibility, scrolling region, autowrap, default attributes, keypad
+  // mode), with the keyboard left in raw mode, so that what is typed is not
+  // echoed until giveBack.
+  std::function<void()> giveBackDisplay;
 };
 
 // Takes over the console on `inputFd` and `outputFd`: decides whether each is

@@ -25,23 +25,18 @@ constexpr int kEndingSignals[] = {
     SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGSTKFLT, SIGPWR, SIGIO,
 };
 
-// What the handlers read and set. A signal handler cannot be handed an
-// object, so the owner alive is reached through here; it is written only
-// with the handled signals held off.
+// What the handler of an ending signal reads. A signal handler cannot be
+// handed an object, so the record alive is reached through here; it is
+// written only with the handled signals held off. `alive` tells that an
+// owner exists, one per process.
 struct HandlerState {
-  TerminalOwner* owner = nullptr;
+  bool alive = false;
   const TerminalRecord* record = nullptr;
   int terminalFd = -1;  // the terminal whose foreground tells whose it is
   int outputFd = -1;    // where the display's undos go from a handler
-  int wakeFd = -1;
-  // The terminal is in the program's modes: not given back, not stopped.
-  volatile sig_atomic_t held = 0;
-  volatile sig_atomic_t pending = 0;
-  volatile sig_atomic_t stopSignal = 0;
-  volatile sig_atomic_t continued = 0;
-  // Resizes counted by the handler, and the count the display has learnt.
-  volatile sig_atomic_t resizes = 0;
-  volatile sig_atomic_t resizesLearnt = 0;
+  // The terminal is ours: in the program's modes, not given back, not
+  // stopped.
+  volatile sig_atomic_t ours = 0;
   // A question to the terminal whose answer, ending with a cursor position
   // report, is due on `questionFd` by `questionDeadline`; -1: none.
   volatile sig_atomic_t questionFd = -1;
@@ -59,7 +54,7 @@ void ForEachEndingSignal(Visit visit) {
   }
 }
 
-// Every signal with a handler here, to hold off while the record changes.
+// Every signal with a handler, to hold off while the record changes.
 sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
@@ -71,34 +66,19 @@ sigset_t HandledSignals() {
 }
 
 // Holds the handled signals off for its lifetime.
-class SignalsHeld {
+class SignalsHeldOff {
  public:
-  SignalsHeld() {
-    const sigset_t held = HandledSignals();
-    sigprocmask(SIG_BLOCK, &held, &previous_);
+  SignalsHeldOff() {
+    const sigset_t handled = HandledSignals();
+    sigprocmask(SIG_BLOCK, &handled, &previous_);
   }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeldOff() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeldOff(const SignalsHeldOff&) = delete;
+  SignalsHeldOff& operator=(const SignalsHeldOff&) = delete;
 
  private:
   sigset_t previous_;
 };
-
-// Reads a flag that a handler sets and clears it, with the signals held
-// off: one that came between the read and the clear would be lost.
-sig_atomic_t TakeFlag(volatile sig_atomic_t& flag) {
-  SignalsHeld held;
-  return std::exchange(flag, 0);
-}
-
-void Wake() {
-  state.pending = 1;
-  if (state.wakeFd >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] ssize_t ignored = write(state.wakeFd, &byte, 1);
-  }
-}
 
 // False when another process group has the terminal's foreground: it is
 // not this program's to change (a job in the background).
@@ -180,8 +160,8 @@ void WriteDisplayUndoNow(const TerminalRecord& record, int fd) {
 // someone else's: nothing is written and no mode changes.
 void OnEndingSignal(int signal) {
   const int savedErrno = errno;
-  if (state.held != 0 && state.record != nullptr && InForeground(state.terminalFd)) {
-    state.held = 0;
+  if (state.ours != 0 && state.record != nullptr && InForeground(state.terminalFd)) {
+    state.ours = 0;
     // The answer to a question outstanding is the program's: taken in the
     // program's modes, before the shell's would echo it and read it.
     if (state.questionFd >= 0) {
@@ -201,28 +181,6 @@ void OnEndingSignal(int signal) {
   sigaddset(&unblock, signal);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
   raise(signal);
-  errno = savedErrno;
-}
-
-// A stop, continue or resize is handled by the program itself, at its door,
-// where the screen's state is whole.
-void OnStop(int signal) {
-  const int savedErrno = errno;
-  state.stopSignal = signal;
-  Wake();
-  errno = savedErrno;
-}
-
-void OnContinueOrResize(int signal) {
-  const int savedErrno = errno;
-  if (signal == SIGCONT) {
-    // A continue spends every stop before it, as the system does.
-    state.stopSignal = 0;
-    state.continued = 1;
-  } else {
-    state.resizes = state.resizes + 1;
-  }
-  Wake();
   errno = savedErrno;
 }
 
@@ -254,35 +212,23 @@ int OpenOwnDescription(int fd) {
 
 }  // namespace
 
-TerminalOwner::TerminalOwner() {
-  TOZ_CHECK(state.owner == nullptr);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-    wakeRead_.Reset(fcntl(fds[0], F_DUPFD_CLOEXEC, 3));
-    wakeWrite_.Reset(fcntl(fds[1], F_DUPFD_CLOEXEC, 3));
-    close(fds[0]);
-    close(fds[1]);
-  }
-  SignalsHeld held;
-  state.owner = this;
+// The door is made only once no other owner is alive: its notes are the
+// one owner's.
+TerminalOwner::TerminalOwner() : door_((TOZ_CHECK(!state.alive), TerminalDoor())) {
+  SignalsHeldOff heldOff;
+  state.alive = true;
   state.terminalFd = -1;
   state.outputFd = -1;
-  state.held = 0;
-  state.pending = 0;
-  state.stopSignal = 0;
-  state.continued = 0;
-  state.resizes = 0;
-  state.resizesLearnt = 0;
+  state.ours = 0;
   state.questionFd = -1;
   state.record = &record_;
-  state.wakeFd = wakeWrite_.Get();
   CatchSignals();
 }
 
 TerminalOwner::~TerminalOwner() {
   GiveBack();
-  SignalsHeld held;
-  state.owner = nullptr;
+  SignalsHeldOff heldOff;
+  state.alive = false;
 }
 
 // Installs the handlers, each change recorded. A signal ignored by whoever
@@ -303,9 +249,9 @@ void TerminalOwner::CatchSignals() {
     }
   };
   ForEachEndingSignal([&](int signal) { catchSignal(signal, OnEndingSignal, 0); });
-  catchSignal(SIGTSTP, OnStop, SA_RESTART);
-  catchSignal(SIGCONT, OnContinueOrResize, SA_RESTART);
-  catchSignal(SIGWINCH, OnContinueOrResize, SA_RESTART);
+  catchSignal(SIGTSTP, TerminalDoor::OnStop, SA_RESTART);
+  catchSignal(SIGCONT, TerminalDoor::OnContinueOrResize, SA_RESTART);
+  catchSignal(SIGWINCH, TerminalDoor::OnContinueOrResize, SA_RESTART);
   for (std::size_t i = 0; i < ignoredCount_; ++i) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -317,7 +263,7 @@ void TerminalOwner::CatchSignals() {
 }
 
 void TerminalOwner::IgnoreSignal(int signal) {
-  SignalsHeld held;
+  SignalsHeldOff heldOff;
   TOZ_CHECK(ignoredCount_ < std::size(ignored_));
   ignored_[ignoredCount_++] = signal;
   struct sigaction ignore {};
@@ -336,32 +282,32 @@ void TerminalOwner::SetModes(int fd, const termios& modes) {
   if (tcgetattr(fd, &original) != 0) {
     return;
   }
-  SignalsHeld held;
+  SignalsHeldOff heldOff;
   record_.PushModes(fd, original, modes);
   tcsetattr(fd, TCSANOW, &modes);
   state.terminalFd = record_.ModesFd();
-  state.held = 1;
+  state.ours = 1;
 }
 
 void TerminalOwner::SetDisplayOutput(int fd) {
   displayOutput_.Reset(OpenOwnDescription(fd));
-  SignalsHeld held;
+  SignalsHeldOff heldOff;
   // Where the terminal cannot be opened again the shared descriptor serves,
   // with a write that may wait.
   state.outputFd = displayOutput_.Get() >= 0 ? displayOutput_.Get() : fd;
   if (state.terminalFd < 0) {
     state.terminalFd = fd;
   }
-  state.held = 1;
+  state.ours = 1;
 }
 
 // Most changes are made again and again with the same undo (every prompt
 // shows the cursor): those need no hold.
 void TerminalOwner::RecordDisplay(DisplayMode mode, std::string_view undo) {
-  if (record_.DisplayHolds(mode, undo)) {
+  if (record_.DisplayRecorded(mode, undo)) {
     return;
   }
-  SignalsHeld held;
+  SignalsHeldOff heldOff;
   record_.PushDisplay(mode, undo);
 }
 
@@ -371,56 +317,50 @@ void TerminalOwner::Asking(int fd, std::chrono::milliseconds timeout) {
   const auto nanoseconds = std::chrono::nanoseconds(timeout).count() + deadline.tv_nsec;
   deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
   deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
-  SignalsHeld held;
+  SignalsHeldOff heldOff;
   state.questionDeadline = deadline;
   state.questionFd = fd;
 }
 
 void TerminalOwner::Answered() {
-  SignalsHeld held;
+  SignalsHeldOff heldOff;
   state.questionFd = -1;
 }
 
-bool TerminalOwner::Pending() const {
-  return state.pending != 0;
-}
-
 void TerminalOwner::Attend() {
-  if (state.pending == 0 || attending_ || givenBack_) {
+  if (!door_.Pending() || attending_ || displayGivenBack_) {
     return;
   }
   attending_ = true;
-  state.pending = 0;
-  char drain[64];
-  while (read(wakeRead_.Get(), drain, sizeof drain) > 0) {
+  const DoorNotes notes = door_.TakeNotes();
+  switch (DecideAtDoor(notes)) {
+    case DoorAct::kStop:
+      StopHere(notes.stopSignal);
+      Retake(true);
+      break;
+    case DoorAct::kContinue:
+      // Stopped by the system, or by a signal that cannot be caught: the
+      // modes may have been changed meanwhile.
+      TakeModesAgain();
+      Retake(true);
+      break;
+    case DoorAct::kResize:
+      Retake(false);
+      break;
+    case DoorAct::kNothing:
+      break;
   }
-  // A signal from here on sets pending again and is handled next time.
-  bool continued = TakeFlag(state.continued) != 0;
-  // The leader of a session is alone in a process group that job control
-  // cannot stop (the system discards the stop): nothing to give back.
-  if (const int signal = TakeFlag(state.stopSignal); signal != 0 && getsid(0) != getpid()) {
-    StopHere(signal);
-    continued = true;
-  } else if (continued) {
-    // Stopped by the system, or by a signal that cannot be caught: the modes
-    // may have been changed meanwhile.
-    if (!AwaitForeground(state.terminalFd)) {
-      EndAsAnotherJobs();
-    }
-    SignalsHeld held;
-    record_.ApplyModes();
-  }
-  const sig_atomic_t resizes = state.resizes;
-  if ((continued || resizes != state.resizesLearnt) && display_.retake) {
-    display_.retake(continued);
-  }
-  // Only now: a resize during the retake is learnt next time.
-  state.resizesLearnt = resizes;
   attending_ = false;
 }
 
-// Gives everything back as an end does, then stops the way `signal` stops a
-// process without a handler; returns once the process is continued (at
+void TerminalOwner::Retake(bool continued) {
+  if (display_.retake) {
+    display_.retake(continued);
+  }
+}
+
+// Gives the terminal back as an end does, then stops the way `signal` stops
+// a process without a handler; returns once the process is continued (at
 // once, where the system does not stop it), with the terminal taken again.
 // The stop signals are held off from the give-back to the stop itself: one
 // that comes meanwhile is spent by the same stop, as the system spends every
@@ -433,30 +373,38 @@ void TerminalOwner::StopHere(int signal) {
   sigaddset(&stops, signal);
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &stops, &previous);
-  GiveBackAll();
-  state.stopSignal = 0;  // the handler is gone: no stop can be noted any more
+  GiveBackDisplay();
+  GiveBackModesAndSignals();
+  displayGivenBack_ = false;  // taken again with the rest after the continue
+  door_.ForgetStop();
   raise(signal);
   sigprocmask(SIG_SETMASK, &previous, nullptr);  // stops here until continued
   TakeAgain();
 }
 
-// The display's bytes go out first, with the signals let in: a terminal whose
+// The display's bytes go out with the signals let in: a terminal whose
 // output is suspended may keep the write waiting, and a signal must still be
 // able to end the program meanwhile (its handler gives the terminal back).
+void TerminalOwner::GiveBackDisplay() {
+  if (std::exchange(displayGivenBack_, true)) {
+    return;
+  }
+  if (state.ours != 0 && InForeground(state.terminalFd) && display_.giveBack) {
+    display_.giveBack();
+  }
+  SignalsHeldOff heldOff;
+  record_.ForgetDisplay();
+}
+
 // The modes and the dispositions go back with the signals held off, so that
 // none lands between two steps; a signal that came meanwhile then meets the
 // dispositions the program found, and the terminal already given back.
-void TerminalOwner::GiveBackAll() {
-  const bool ours = InForeground(state.terminalFd);
-  if (ours && state.held != 0 && display_.giveBack) {
-    display_.giveBack();
-  }
-  SignalsHeld held;
-  record_.ForgetDisplay();
-  if (ours && state.held != 0) {
+void TerminalOwner::GiveBackModesAndSignals() {
+  SignalsHeldOff heldOff;
+  if (state.ours != 0 && InForeground(state.terminalFd)) {
     record_.UndoModes();
   }
-  state.held = 0;
+  state.ours = 0;
   record_.UndoSignals();
 }
 
@@ -467,11 +415,21 @@ void TerminalOwner::TakeAgain() {
   if (!AwaitForeground(state.terminalFd)) {
     EndAsAnotherJobs();
   }
-  SignalsHeld held;
+  SignalsHeldOff heldOff;
   CatchSignals();
   record_.ApplyModes();
-  state.held = 1;
-  state.continued = 0;
+  state.ours = 1;
+  door_.ForgetContinue();
+}
+
+// After a continue with no stop of the program's: the modes again, once it
+// has the foreground.
+void TerminalOwner::TakeModesAgain() {
+  if (!AwaitForeground(state.terminalFd)) {
+    EndAsAnotherJobs();
+  }
+  SignalsHeldOff heldOff;
+  record_.ApplyModes();
 }
 
 // Continued where the terminal can never be the program's again (its
@@ -489,15 +447,15 @@ void TerminalOwner::GiveBack() {
     return;
   }
   givenBack_ = true;
-  GiveBackAll();
-  SignalsHeld held;
+  GiveBackDisplay();
+  GiveBackModesAndSignals();
+  SignalsHeldOff heldOff;
   state.record = nullptr;
-  state.wakeFd = -1;
   state.outputFd = -1;
-  state.pending = 0;
-  // A stop that came after the program last attended is not lost: it meets
-  // the default action once the signals are let in, the terminal given back.
-  if (const int signal = std::exchange(state.stopSignal, 0); signal != 0) {
+  // A stop that came after the program last passed the door is not lost: it
+  // meets the default action once the signals are let in, the terminal given
+  // back.
+  if (const int signal = door_.Close(); signal != 0) {
     raise(signal);
   }
 }

@@ -1,10 +1,10 @@
 // The one owner of the terminal and of the process state the console
-// changes. Every change goes into its record when it is made; the give-back
-// runs the record's undos at every end and every stop, the take-again
-// applies the changes again after a continue. A stop, a continue and a
-// resize are handled at one door, Attend, which the screen calls between two
-// operations and the keyboard in its wait for a key; a signal that ends the
-// process gives the terminal back from its handler, once.
+// changes: the keeper of their record. Every change goes into the record
+// when it is made; the give-back runs the record's undos at every end and
+// every stop, the take-again applies the changes again after a continue. A
+// stop, a continue and a resize wait at the door (terminal_door.h) until the
+// program passes it, through Attend; a signal that ends the process gives
+// the terminal back from its handler, once.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "posix/unique_fd.h"
+#include "terminal/terminal_door.h"
 #include "terminal/terminal_record.h"
 
 namespace toz {
@@ -69,8 +70,8 @@ class TerminalOwner : public DisplayLog {
   void SetDisplayOutput(int fd);
   // The display's part of the give-back and the retake.
   void SetDisplay(DisplayHooks hooks) { display_ = std::move(hooks); }
-  // Records a change of the display with its undo, with the handlers that
-  // read the record held off.
+  // Records a change of the display with its undo, with the signals whose
+  // handlers read the record held off.
   void RecordDisplay(DisplayMode mode, std::string_view undo) override;
   std::string DisplayUndo() const override { return record_.DisplayUndo(); }
 
@@ -81,37 +82,45 @@ class TerminalOwner : public DisplayLog {
   void Asking(int fd, std::chrono::milliseconds timeout);
   void Answered();
 
-  // True when a stop, continue or resize waits to be handled.
-  bool Pending() const;
-  // The door: handles what is pending. A stop gives the terminal back,
+  // True when a stop, continue or resize waits at the door.
+  bool Pending() const { return door_.Pending(); }
+  // Passes the door and does what it says: a stop gives the terminal back,
   // stops the process and takes the terminal again once it is continued; a
   // continue takes the modes again; a resize makes the display learn the
-  // new size. Cheap when nothing is pending.
+  // new size. Cheap when nothing waits.
   void Attend();
-  // Readable while something is pending, so that a wait for a key can
-  // include it.
-  int WakeFd() const { return wakeRead_.Get(); }
+  // Readable while something waits at the door, so that a wait for a key
+  // can include it.
+  int WakeFd() const { return door_.WakeFd(); }
 
-  // Gives everything back, the display first and the signal dispositions
-  // last. Safe to call twice.
+  // Gives the display back for good: the cursor at the output position, the
+  // display's modes undone; the keyboard stays in the program's modes and
+  // the signals caught until GiveBack.
+  void GiveBackDisplay();
+  // Gives everything back for good, the display first (unless already
+  // given back) and the signal dispositions last. Safe to call twice.
   void GiveBack();
 
  private:
   void CatchSignals();
-  void GiveBackAll();
+  void GiveBackModesAndSignals();
   void StopHere(int signal);
   void TakeAgain();
+  void TakeModesAgain();
+  void Retake(bool continued);
   [[noreturn]] void EndAsAnotherJobs();
 
+  TerminalDoor door_;
   TerminalRecord record_;
   // The signals ignored for the run, ignored again after a stop.
   int ignored_[kMaxIgnored] = {};
   std::size_t ignoredCount_ = 0;
-  UniqueFd wakeRead_;
-  UniqueFd wakeWrite_;
   UniqueFd displayOutput_;  // the emergency writer's own description
   DisplayHooks display_;
   bool givenBack_ = false;
+  // The display was given back for good, the keyboard not yet: the door is
+  // passed no more.
+  bool displayGivenBack_ = false;
   bool attending_ = false;
 };
 

@@ -57,7 +57,7 @@ void TerminalRecord::PushDisplay(DisplayMode mode, std::string_view undo) {
   change->undo.assign(undo);
 }
 
-bool TerminalRecord::DisplayHolds(DisplayMode mode, std::string_view undo) const {
+bool TerminalRecord::DisplayRecorded(DisplayMode mode, std::string_view undo) const {
   return std::any_of(display_, display_ + displayCount_, [mode, undo](const DisplayChange& change) {
     return change.mode == mode && change.undo == undo;
   });

@@ -46,8 +46,8 @@ class TerminalRecord {
   // The console's input and output, and room to spare.
   static constexpr std::size_t kMaxModes = 4;
 
-  // Sets `changed` on the terminal `fd`, whose modes were `original`; more
-  // than kMaxModes is a fault of the program.
+  // Records that `changed` was set on the terminal `fd`, whose modes were
+  // `original`; more than kMaxModes is a fault of the program.
   void PushModes(int fd, const termios& original, const termios& changed);
   // The modes of every descriptor, as the program set them.
   void ApplyModes() const;
@@ -68,7 +68,7 @@ class TerminalRecord {
   // length.
   void PushDisplay(DisplayMode mode, std::string_view undo);
   // True when `mode` is recorded with exactly `undo`.
-  bool DisplayHolds(DisplayMode mode, std::string_view undo) const;
+  bool DisplayRecorded(DisplayMode mode, std::string_view undo) const;
   // The undos of the display's changes, in reverse order.
   std::string DisplayUndo() const;
   // The display was given back: the record holds none of its changes.

@@ -23,9 +23,9 @@ TEST(TerminalRecordTest, UndosInReverseOrderEachModeInItsPlace) {
   const std::string longUndo(300, 'r');
   record.PushDisplay(DisplayMode::kRegion, longUndo);
   EXPECT_EQ(record.DisplayUndo(), "V" + longUndo + "A");
-  EXPECT_TRUE(record.DisplayHolds(DisplayMode::kRegion, longUndo));
-  EXPECT_FALSE(record.DisplayHolds(DisplayMode::kRegion, "R"));
-  EXPECT_FALSE(record.DisplayHolds(DisplayMode::kColours, ""));
+  EXPECT_TRUE(record.DisplayRecorded(DisplayMode::kRegion, longUndo));
+  EXPECT_FALSE(record.DisplayRecorded(DisplayMode::kRegion, "R"));
+  EXPECT_FALSE(record.DisplayRecorded(DisplayMode::kColours, ""));
 
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_NONBLOCK), 0);

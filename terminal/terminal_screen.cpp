@@ -9,40 +9,33 @@ TerminalScreen::TerminalScreen(std::shared_ptr<OutputBuffer> out,
                                RendererOptions options,
                                int row,
                                int column,
-                               DisplayLog& log,
-                               std::function<void()> attend)
+                               DisplayLog& log)
     : out_(std::move(out)),
       renderer_(std::move(codes), options, rendered_, log),
-      model_(options.width, options.height, row, column, renderer_),
-      attend_(std::move(attend)) {}
+      model_(options.width, options.height, row, column, renderer_) {}
 
 void TerminalScreen::SetColor(std::int16_t foreground, std::int16_t background) {
-  Attend();
   model_.SetColor(foreground, background);
   Deliver();
 }
 
 void TerminalScreen::Print(std::string_view text) {
-  Attend();
   model_.Print(text);
   Deliver();
 }
 
 void TerminalScreen::PrintLine(std::string_view text) {
-  Attend();
   model_.PrintLine(text);
   Deliver();
 }
 
 void TerminalScreen::PrintPlainLine(std::string_view text) {
-  Attend();
   model_.PrintPlainLine(text);
   Deliver();
 }
 
 // The lines' bytes go to the output buffer together, not line by line.
 void TerminalScreen::PrintPlainLines(std::string_view lines) {
-  Attend();
   ForEachCrLfLine(lines, [this](std::string_view line) {
     model_.PrintPlainLine(line);
     if (rendered_.size() >= OutputBuffer::kFlushSize) {
@@ -53,13 +46,11 @@ void TerminalScreen::PrintPlainLines(std::string_view lines) {
 }
 
 void TerminalScreen::PrintNumber(std::int16_t value) {
-  Attend();
   model_.PrintNumber(value);
   Deliver();
 }
 
 void TerminalScreen::ShowCursor() {
-  Attend();
   model_.ShowCursor();
   Deliver();
 }

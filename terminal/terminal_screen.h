@@ -2,7 +2,6 @@
 // output buffer writes.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,15 +16,13 @@ class TerminalScreen : public Screen {
  public:
   // A screen of options.width x options.height with the output position at
   // `row`, `column` (the terminal's cursor at start-up). Its changes of the
-  // terminal's modes go into `log`; `attend` is the door that every
-  // operation passes first, where a stop, a continue or a resize is handled.
+  // terminal's modes go into `log`.
   TerminalScreen(std::shared_ptr<OutputBuffer> out,
                  TerminalCodes codes,
                  RendererOptions options,
                  int row,
                  int column,
-                 DisplayLog& log,
-                 std::function<void()> attend = {});
+                 DisplayLog& log);
 
   void SetColor(std::int16_t foreground, std::int16_t background) override;
   void Print(std::string_view text) override;
@@ -54,18 +51,12 @@ class TerminalScreen : public Screen {
   // Hands what the renderer built to the console's writer, which writes it
   // once enough has come.
   void Deliver();
-  void Attend() {
-    if (attend_) {
-      attend_();
-    }
-  }
 
   std::shared_ptr<OutputBuffer> out_;
   // The bytes of the operation under way, built by the renderer.
   std::string rendered_;
   TerminalRenderer renderer_;
   ScreenModel model_;
-  std::function<void()> attend_;
 };
 
 }  // namespace toz

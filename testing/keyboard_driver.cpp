@@ -105,6 +105,6 @@ int main(int argc, char** argv) {
   } catch (const toz::InputEnded&) {
     console.screen->PrintLine("input ended");
   }
-  console.restore();
+  console.giveBack();
   return 0;
 }

@@ -135,6 +135,6 @@ int main(int argc, char** argv) {
   } catch (const toz::InputEnded&) {
   }
   console.screen->Flush();
-  console.restore();
+  console.giveBack();
   return status;
 }

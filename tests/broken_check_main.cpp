@@ -21,7 +21,7 @@ int main() {
     toz::tests::BreakACheck(false);
   };
   toz::Program program({*console.screen, *console.keyboard, *files.fileSystem, *files.textInput,
-                        environment, *report, console.restore},
+                        environment, *report, console.giveBackDisplay, console.giveBack},
                        menu);
   return program.Run();
 }

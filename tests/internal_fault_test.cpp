@@ -73,6 +73,19 @@ TEST(InternalFaultTest, ShellWritesBelowTheReport) {
   EXPECT_EQ(session.Cursor().row, reportRow + 4);
 }
 
+// The keyboard stays the program's until after the pause: a key pressed at
+// "Press any key to return to system" is thrown away, not echoed.
+TEST(InternalFaultTest, KeyAtThePauseIsNotEchoed) {
+  testing::PtyOptions options = tests::InTerminal("");
+  options.argv = {"/bin/sh", "-c", "\"$0\"; echo AFTER", tests::BrokenCheckProgramPath()};
+  testing::PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("Press any key to return to system")) << session.ScreenText();
+  session.SendKeys("zq");
+  ASSERT_TRUE(session.WaitForExit()) << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find("AFTER"), std::string::npos) << session.ScreenText();
+  EXPECT_EQ(session.ScreenText().find("zq"), std::string::npos) << session.ScreenText();
+}
+
 // The same before the program's trap exists: a terminal too large for the
 // screen's memory fails the take-over, and the shell writes below the report.
 TEST(InternalFaultTest, ShellWritesBelowTheReportBeforeTheTrap) {
