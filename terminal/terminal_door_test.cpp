@@ -88,15 +88,34 @@ TEST(TerminalDoorTest, NotesWhatTheHandlersSawOnce) {
   EXPECT_FALSE(Readable(door.WakeFd()));
 }
 
+// A pseudo-terminal pair, closed at the end: `terminal` is the program's side.
+struct Pty {
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+      terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    }
+  }
+  ~Pty() {
+    if (terminal >= 0) {
+      close(terminal);
+    }
+    if (master >= 0) {
+      close(master);
+    }
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+  int master = -1;
+  int terminal = -1;
+};
+
 // Met at the door through the owner: a continue takes the modes again and
 // makes the display learn size and cursor, a resize only the size.
 TEST(TerminalDoorTest, TheOwnerDoesWhatTheDoorSays) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  grantpt(master);
-  unlockpt(master);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  const Pty pty;
+  ASSERT_GE(pty.terminal, 0);
+  const int terminal = pty.terminal;
   termios before{};
   tcgetattr(terminal, &before);
   {
@@ -127,20 +146,15 @@ TEST(TerminalDoorTest, TheOwnerDoesWhatTheDoorSays) {
     tcgetattr(terminal, &now);
     EXPECT_EQ(now.c_lflag, before.c_lflag);
   }
-  close(terminal);
-  close(master);
 }
 
 // An ending signal is not met at the door: its handler gives the terminal
 // back at once, wherever the program stands, and the process ends as the
 // signal ends it.
 TEST(TerminalDoorTest, AnEndingSignalGivesTheTerminalBackFromItsHandler) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  grantpt(master);
-  unlockpt(master);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  const Pty pty;
+  ASSERT_GE(pty.terminal, 0);
+  const int terminal = pty.terminal;
   termios before{};
   tcgetattr(terminal, &before);
   const pid_t child = fork();
@@ -158,8 +172,6 @@ TEST(TerminalDoorTest, AnEndingSignalGivesTheTerminalBackFromItsHandler) {
   tcgetattr(terminal, &after);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
-  close(terminal);
-  close(master);
 }
 
 }  // namespace
