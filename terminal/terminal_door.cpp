@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <utility>
+#include "terminal/signals_held_off.h"
 
 namespace toz {
 namespace {
@@ -24,29 +25,20 @@ struct DoorState {
 };
 DoorState state;
 
-// Holds the door's signals off for its lifetime.
-class DoorSignalsHeldOff {
- public:
-  DoorSignalsHeldOff() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigaddset(&set, SIGCONT);
-    sigaddset(&set, SIGWINCH);
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~DoorSignalsHeldOff() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  DoorSignalsHeldOff(const DoorSignalsHeldOff&) = delete;
-  DoorSignalsHeldOff& operator=(const DoorSignalsHeldOff&) = delete;
-
- private:
-  sigset_t previous_;
-};
+// The signals whose handlers write the door's notes.
+sigset_t DoorSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
 
 // Reads a flag that a handler sets and clears it, with the signals held
 // off: one that came between the read and the clear would be lost.
 sig_atomic_t TakeFlag(volatile sig_atomic_t& flag) {
-  DoorSignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(DoorSignals());
   return std::exchange(flag, 0);
 }
 
@@ -78,7 +70,7 @@ TerminalDoor::TerminalDoor() {
     close(fds[0]);
     close(fds[1]);
   }
-  DoorSignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(DoorSignals());
   state.pending = 0;
   state.stopSignal = 0;
   state.continued = 0;
@@ -132,12 +124,12 @@ void TerminalDoor::ForgetStop() {
 }
 
 void TerminalDoor::ForgetContinue() {
-  DoorSignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(DoorSignals());
   state.continued = 0;
 }
 
 int TerminalDoor::Close() {
-  DoorSignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(DoorSignals());
   state.wakeFd = -1;
   state.pending = 0;
   // A wait for a key from here on is not woken by what will never be handled.

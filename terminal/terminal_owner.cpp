@@ -13,6 +13,7 @@
 #include "base/check.h"
 #include "posix/write_all.h"
 #include "terminal/cursor_report.h"
+#include "terminal/signals_held_off.h"
 
 namespace toz {
 namespace {
@@ -64,21 +65,6 @@ sigset_t HandledSignals() {
   sigaddset(&set, SIGWINCH);
   return set;
 }
-
-// Holds the handled signals off for its lifetime.
-class SignalsHeldOff {
- public:
-  SignalsHeldOff() {
-    const sigset_t handled = HandledSignals();
-    sigprocmask(SIG_BLOCK, &handled, &previous_);
-  }
-  ~SignalsHeldOff() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeldOff(const SignalsHeldOff&) = delete;
-  SignalsHeldOff& operator=(const SignalsHeldOff&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // False when another process group has the terminal's foreground: it is
 // not this program's to change (a job in the background).
@@ -215,7 +201,7 @@ int OpenOwnDescription(int fd) {
 // The door is made only once no other owner is alive: its notes are the
 // one owner's.
 TerminalOwner::TerminalOwner() : door_((TOZ_CHECK(!state.alive), TerminalDoor())) {
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   state.alive = true;
   state.terminalFd = -1;
   state.outputFd = -1;
@@ -227,7 +213,7 @@ TerminalOwner::TerminalOwner() : door_((TOZ_CHECK(!state.alive), TerminalDoor())
 
 TerminalOwner::~TerminalOwner() {
   GiveBack();
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   state.alive = false;
 }
 
@@ -263,7 +249,7 @@ void TerminalOwner::CatchSignals() {
 }
 
 void TerminalOwner::IgnoreSignal(int signal) {
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   TOZ_CHECK(ignoredCount_ < std::size(ignored_));
   ignored_[ignoredCount_++] = signal;
   struct sigaction ignore {};
@@ -282,7 +268,7 @@ void TerminalOwner::SetModes(int fd, const termios& modes) {
   if (tcgetattr(fd, &original) != 0) {
     return;
   }
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   record_.PushModes(fd, original, modes);
   tcsetattr(fd, TCSANOW, &modes);
   state.terminalFd = record_.ModesFd();
@@ -291,7 +277,7 @@ void TerminalOwner::SetModes(int fd, const termios& modes) {
 
 void TerminalOwner::SetDisplayOutput(int fd) {
   displayOutput_.Reset(OpenOwnDescription(fd));
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   // Where the terminal cannot be opened again the shared descriptor serves,
   // with a write that may wait.
   state.outputFd = displayOutput_.Get() >= 0 ? displayOutput_.Get() : fd;
@@ -307,7 +293,7 @@ void TerminalOwner::RecordDisplay(DisplayMode mode, std::string_view undo) {
   if (record_.DisplayRecorded(mode, undo)) {
     return;
   }
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   record_.PushDisplay(mode, undo);
 }
 
@@ -317,13 +303,13 @@ void TerminalOwner::Asking(int fd, std::chrono::milliseconds timeout) {
   const auto nanoseconds = std::chrono::nanoseconds(timeout).count() + deadline.tv_nsec;
   deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
   deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   state.questionDeadline = deadline;
   state.questionFd = fd;
 }
 
 void TerminalOwner::Answered() {
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   state.questionFd = -1;
 }
 
@@ -392,7 +378,7 @@ void TerminalOwner::GiveBackDisplay() {
   if (state.ours != 0 && InForeground(state.terminalFd) && display_.giveBack) {
     display_.giveBack();
   }
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   record_.ForgetDisplay();
 }
 
@@ -400,7 +386,7 @@ void TerminalOwner::GiveBackDisplay() {
 // none lands between two steps; a signal that came meanwhile then meets the
 // dispositions the program found, and the terminal already given back.
 void TerminalOwner::GiveBackModesAndSignals() {
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   if (state.ours != 0 && InForeground(state.terminalFd)) {
     record_.UndoModes();
   }
@@ -415,7 +401,7 @@ void TerminalOwner::TakeAgain() {
   if (!AwaitForeground(state.terminalFd)) {
     EndAsAnotherJobs();
   }
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   CatchSignals();
   record_.ApplyModes();
   state.ours = 1;
@@ -428,7 +414,7 @@ void TerminalOwner::TakeModesAgain() {
   if (!AwaitForeground(state.terminalFd)) {
     EndAsAnotherJobs();
   }
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   record_.ApplyModes();
 }
 
@@ -449,7 +435,7 @@ void TerminalOwner::GiveBack() {
   givenBack_ = true;
   GiveBackDisplay();
   GiveBackModesAndSignals();
-  SignalsHeldOff heldOff;
+  SignalsHeldOff heldOff(HandledSignals());
   state.record = nullptr;
   state.outputFd = -1;
   // A stop that came after the program last passed the door is not lost: it
