@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <utility>
+
 #include "terminal/signals_held_off.h"
 
 namespace toz {
